@@ -1,0 +1,10 @@
+#include "platform/win32/desktop.h"
+
+namespace desktop {
+
+void Reset() {
+  ResetRegistry();
+  ResetSystemServices();
+}
+
+}  // namespace desktop
