@@ -5,8 +5,8 @@
 
 // Knee table: index = a section's Knee value truncated toward zero, clamped to 0..2.
 inline constexpr int kKneeCount = 3;
-float KneeDb(int kneeIndex);              // 12, 6, 0 dB
-const char* KneeLabel(int kneeIndex);     // "Soft", "Medium", "Hard"
+float KneeDb(int kneeIndex);           // 12, 6, 0 dB
+const char* KneeLabel(int kneeIndex);  // "Soft", "Medium", "Hard"
 
 // What the builder needs.
 struct VnDynCurveParams {

@@ -112,8 +112,8 @@ TEST(VnDynCurveTest, PropertySweep) {
   for (float slope : slopes) {
     for (float knee : knees) {
       for (float threshold : thresholds) {
-        SCOPED_TRACE(::testing::Message() << "slope " << slope << " knee " << knee << " threshold "
-                                          << threshold);
+        SCOPED_TRACE(::testing::Message()
+                     << "slope " << slope << " knee " << knee << " threshold " << threshold);
         const VnDynCurve c = Build(slope, threshold, knee, 0.0f);
         const float down = -std::numeric_limits<float>::infinity();
         for (float end : {c.arcStartX, c.arcEndX}) {
