@@ -1,0 +1,162 @@
+#include "effect/dsp/SwitchDelayLine.h"
+
+#include <cstring>
+
+#include "common/util/VnAlloc.h"
+
+namespace {
+
+int LimitDelay(const SwitchDelayLine* line, int frames) {
+  // Compared as unsigned so that a negative request also gives the maximum.
+  return static_cast<unsigned>(frames) > static_cast<unsigned>(line->maxDelay) ? line->maxDelay
+                                                                               : frames;
+}
+
+void ZeroRing(SwitchDelayLine* line) {
+  MemZero(line->ring, static_cast<unsigned>(line->size) * sizeof(float));
+}
+
+void Request(SwitchDelayLine* line, int frames, int smooth) {
+  line->requestedDelay = LimitDelay(line, frames);
+  line->smooth = smooth;
+  line->pending = 1;
+}
+
+void TakePending(SwitchDelayLine* line) {
+  if (line->crossfadeLeft > 0 || !line->pending) return;
+  line->pending = 0;
+  const int requested = line->requestedDelay;
+  if (requested == line->delay) return;
+  if (line->smooth && line->fadeLength > 0) {
+    line->fadeGain = 1.0f;
+    line->targetDelay = requested;
+    line->fromZero = line->delay == 0;
+    line->crossfadeHalf = line->fadeLength;
+    line->crossfadeLeft = 2 * line->fadeLength;
+    line->fadeStep = 1.0f / static_cast<float>(line->fadeLength);
+    return;
+  }
+  if (line->delay == 0) ZeroRing(line);
+  line->delay = requested;
+  line->readIndex = (line->writeIndex - requested) & line->mask;
+}
+
+// Runs the crossfade for up to `frames` frames; returns how many it used.
+int Crossfade(SwitchDelayLine* line, const float* in, float* out, int frames) {
+  float* ring = line->ring;
+  const int mask = line->mask;
+  const int half = line->crossfadeHalf;
+  int w = line->writeIndex, r = line->readIndex;
+  float gain = line->fadeGain;
+  const float step = line->fadeStep;
+  int i = 0;
+
+  // The old alignment fades out.
+  while (i < frames && line->crossfadeLeft > half) {
+    const float x = in[i];
+    ring[w] = x;
+    out[i] = ring[r] * gain;
+    gain -= step;
+    w = (w + 1) & mask;
+    r = (r + 1) & mask;
+    ++i;
+    if (--line->crossfadeLeft == half) {
+      line->delay = line->targetDelay;
+      r = (w - line->targetDelay) & mask;
+      gain = 0.0f;  // the middle of the crossfade, without the steps' rounding
+      if (line->fromZero) ZeroRing(line);
+    }
+  }
+
+  // The new alignment fades in. Coming from delay 0 the input is faded as it is stored, so
+  // the new delayed signal fades in once the new delay has elapsed.
+  const bool fromZero = line->fromZero != 0;
+  while (i < frames && line->crossfadeLeft > 0) {
+    const float x = in[i];
+    if (fromZero) {
+      ring[w] = x * gain;
+      out[i] = ring[r];
+    } else {
+      ring[w] = x;
+      out[i] = ring[r] * gain;
+    }
+    gain += step;
+    w = (w + 1) & mask;
+    r = (r + 1) & mask;
+    ++i;
+    --line->crossfadeLeft;
+  }
+
+  line->writeIndex = w;
+  line->readIndex = r;
+  line->fadeGain = gain;
+  return i;
+}
+
+}  // namespace
+
+SwitchDelayLine* NewSwitchDelayLine(int maxDelay, int initialDelay) {
+  if (maxDelay > kDelayLineMaxFrames) return nullptr;
+  if (maxDelay < 1) maxDelay = 1;
+  auto* line =
+      static_cast<SwitchDelayLine*>(MemAllocZeroed(static_cast<int>(sizeof(SwitchDelayLine))));
+  if (!line) return nullptr;
+  int size = 1;
+  while (size < maxDelay + 1) size <<= 1;
+  line->ring = static_cast<float*>(BufAllocZeroed(size * static_cast<int>(sizeof(float))));
+  if (!line->ring) {
+    MemFree(line);
+    return nullptr;
+  }
+  line->maxDelay = maxDelay;
+  line->size = size;
+  line->mask = size - 1;
+  line->delay = line->targetDelay = line->requestedDelay = LimitDelay(line, initialDelay);
+  line->readIndex = (line->writeIndex - line->delay) & line->mask;
+  line->fadeLength = kDelayLineDefaultFade;
+  return line;
+}
+
+void FreeSwitchDelayLine(SwitchDelayLine* line) {
+  if (!line) return;
+  BufFree(line->ring);
+  MemFree(line);
+}
+
+void SwitchDelayLineClear(SwitchDelayLine* line) { ZeroRing(line); }
+
+void SwitchDelayLineSetDelay(SwitchDelayLine* line, int frames) { Request(line, frames, 0); }
+
+void SwitchDelayLineSetDelaySmooth(SwitchDelayLine* line, int frames) { Request(line, frames, 1); }
+
+void SwitchDelayLineSetFadeLength(SwitchDelayLine* line, int frames) {
+  line->fadeLength = frames < 0 ? 0 : frames > kDelayLineMaxFrames ? kDelayLineMaxFrames : frames;
+}
+
+void SwitchDelayLineProcess(SwitchDelayLine* line, const float* in, float* out, int frames) {
+  if (frames <= 0) return;
+  TakePending(line);
+  int done = 0;
+  if (line->crossfadeLeft > 0) done = Crossfade(line, in, out, frames);
+  in += done;
+  out += done;
+  const int n = frames - done;
+  if (n <= 0) return;
+
+  if (line->delay == 0) {
+    if (in != out) std::memmove(out, in, static_cast<size_t>(n) * sizeof(float));
+    return;
+  }
+  float* ring = line->ring;
+  const int mask = line->mask;
+  int w = line->writeIndex, r = line->readIndex;
+  for (int i = 0; i < n; ++i) {
+    const float x = in[i];
+    ring[w] = x;
+    out[i] = ring[r];
+    w = (w + 1) & mask;
+    r = (r + 1) & mask;
+  }
+  line->writeIndex = w;
+  line->readIndex = r;
+}

@@ -1,0 +1,284 @@
+#include "effect/dsp/SwitchDelayLine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "common/util/VnAlloc.h"
+#include "effect/dsp/DelayBank.h"
+
+namespace {
+
+struct LineDeleter {
+  void operator()(SwitchDelayLine* line) const { FreeSwitchDelayLine(line); }
+};
+using LinePtr = std::unique_ptr<SwitchDelayLine, LineDeleter>;
+
+struct BankDeleter {
+  void operator()(DelayBank* bank) const { FreeDelayBank(bank); }
+};
+using BankPtr = std::unique_ptr<DelayBank, BankDeleter>;
+
+// A signal with no zeros and no repeats, so silence and misalignment both show.
+std::vector<float> Signal(int frames, float seed = 0.0f) {
+  std::vector<float> x(static_cast<size_t>(frames));
+  for (int i = 0; i < frames; ++i) x[i] = 0.5f + 0.25f * std::sin(0.013f * i + seed) + 1e-4f * i;
+  return x;
+}
+
+// Runs the whole signal in calls of the given sizes (cycled), in place when asked.
+std::vector<float> Process(SwitchDelayLine* line, const std::vector<float>& in,
+                           std::vector<int> blocks, bool inPlace = false) {
+  std::vector<float> out(in.size());
+  if (inPlace) out = in;
+  size_t done = 0, b = 0;
+  while (done < in.size()) {
+    const int n = std::min<int>(blocks[b++ % blocks.size()], static_cast<int>(in.size() - done));
+    SwitchDelayLineProcess(line, inPlace ? out.data() + done : in.data() + done, out.data() + done,
+                           n);
+    done += static_cast<size_t>(n);
+  }
+  return out;
+}
+
+int FindImpulse(const std::vector<float>& out) {
+  for (size_t i = 0; i < out.size(); ++i)
+    if (out[i] != 0.0f) return static_cast<int>(i);
+  return -1;
+}
+
+// The look-ahead of a section at the usual rates: trunc(rate x ms / 1000) frames, in a line
+// whose maximum is 5 ms.
+TEST(SwitchDelayLineTest, ImpulseComesOutAfterTheLookAhead) {
+  const int rates[] = {44100, 48000, 88200, 96000, 192000};
+  for (int rate : rates) {
+    for (int look = 0; look < kLookAheadCount; ++look) {
+      const int ms = static_cast<int>(LookAheadMs(look));
+      const int expected = rate * ms / 1000;
+      for (int smooth = 0; smooth < 2; ++smooth) {
+        LinePtr line(NewSwitchDelayLine(rate * 5 / 1000, 0));
+        ASSERT_TRUE(line);
+        SwitchDelayLineSetFadeLength(line.get(), rate * 4 / 1000);
+        if (smooth)
+          SwitchDelayLineSetDelaySmooth(line.get(), expected);
+        else
+          SwitchDelayLineSetDelay(line.get(), expected);
+        // Let a crossfade finish on silence before the impulse.
+        Process(line.get(), std::vector<float>(2000, 0.0f), {64});
+        std::vector<float> impulse(3000, 0.0f);
+        impulse[17] = 1.0f;
+        const std::vector<float> out = Process(line.get(), impulse, {13, 1, 1000, 64});
+        EXPECT_EQ(FindImpulse(out) - 17, expected)
+            << rate << " Hz, " << ms << " ms, smooth " << smooth;
+        EXPECT_EQ(out[17 + expected], 1.0f);
+      }
+    }
+  }
+}
+
+TEST(SwitchDelayLineTest, RingIsThePowerOfTwoAboveTheMaximum) {
+  const struct {
+    int max, size;
+  } cases[] = {{220, 256}, {240, 256}, {255, 256}, {256, 512}, {960, 1024}, {0, 2}};
+  for (const auto& c : cases) {
+    LinePtr line(NewSwitchDelayLine(c.max, 0));
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->size, c.size) << c.max;
+    EXPECT_EQ(line->mask, c.size - 1);
+  }
+}
+
+TEST(SwitchDelayLineTest, RequestsBeyondTheMaximumAreCut) {
+  for (int request : {221, 100000, -1, -50}) {
+    LinePtr line(NewSwitchDelayLine(220, 0));
+    SwitchDelayLineSetDelay(line.get(), request);
+    std::vector<float> impulse(600, 0.0f);
+    impulse[3] = 1.0f;
+    EXPECT_EQ(FindImpulse(Process(line.get(), impulse, {64})) - 3, 220) << request;
+  }
+  LinePtr line(NewSwitchDelayLine(220, 999));
+  EXPECT_EQ(line->delay, 220);
+}
+
+// 0 -> 220 frames with 176-frame fades: the undelayed signal fades out, the zeroed ring is
+// read for 220 frames, then the delayed signal fades in.
+TEST(SwitchDelayLineTest, CrossfadeFromZeroFadesOutThenSilenceThenFadesIn) {
+  const int F = 176, D = 220;
+  const std::vector<float> x = Signal(1200);
+  for (bool inPlace : {false, true}) {
+    for (std::vector<int> blocks : {std::vector<int>{1200}, {1}, {13}, {64, 1000}}) {
+      LinePtr line(NewSwitchDelayLine(D, 0));
+      SwitchDelayLineSetFadeLength(line.get(), F);
+      Process(line.get(), Signal(300, 2.0f), {100});  // audio before the change is never heard
+      SwitchDelayLineSetDelaySmooth(line.get(), D);
+      const std::vector<float> out = Process(line.get(), x, blocks, inPlace);
+      for (int i = 0; i < 1200; ++i) {
+        double expected;
+        if (i < F)
+          expected = x[i] * (1.0 - static_cast<double>(i) / F);
+        else if (i < F + D)
+          expected = 0.0;
+        else if (i < 2 * F + D)
+          expected = x[i - D] * (static_cast<double>(i - D - F) / F);
+        else
+          expected = x[i - D];
+        ASSERT_NEAR(out[i], expected, 2e-6)
+            << "frame " << i << ", block " << blocks[0] << (inPlace ? ", in place" : "");
+      }
+      EXPECT_EQ(line->delay, D);
+    }
+  }
+}
+
+// Between two delays the old alignment fades out and the new one fades in, both read from
+// audio that was stored all along.
+TEST(SwitchDelayLineTest, CrossfadeBetweenDelays) {
+  const struct { int from, to; } cases[] = {{100, 40}, {40, 100}, {100, 0}};
+  const int F = 64;
+  for (const auto& c : cases) {
+    LinePtr line(NewSwitchDelayLine(240, c.from));
+    SwitchDelayLineSetFadeLength(line.get(), F);
+    const std::vector<float> x = Signal(800);
+    Process(line.get(), std::vector<float>(x.begin(), x.begin() + 300), {300});
+    SwitchDelayLineSetDelaySmooth(line.get(), c.to);
+    const std::vector<float> tail(x.begin() + 300, x.end());
+    const std::vector<float> out = Process(line.get(), tail, {7});
+    for (int k = 0; k < 500; ++k) {
+      const int i = 300 + k;
+      double expected;
+      if (k < F)
+        expected = x[i - c.from] * (1.0 - static_cast<double>(k) / F);
+      else if (k < 2 * F)
+        expected = x[i - c.to] * (static_cast<double>(k - F) / F);
+      else
+        expected = x[i - c.to];
+      ASSERT_NEAR(out[k], expected, 2e-6) << c.from << " -> " << c.to << ", frame " << k;
+    }
+  }
+}
+
+// The ring holds what was stored before the delay became 0; switching back at once must not
+// play it.
+TEST(SwitchDelayLineTest, ImmediateSwitchFromZeroPlaysNoStaleAudio) {
+  LinePtr line(NewSwitchDelayLine(240, 100));
+  Process(line.get(), Signal(500, 1.0f), {64});
+  SwitchDelayLineSetDelay(line.get(), 0);
+  const std::vector<float> x = Signal(300);
+  EXPECT_EQ(Process(line.get(), x, {64}), x);
+  SwitchDelayLineSetDelay(line.get(), 100);
+  const std::vector<float> y = Signal(400, 3.0f);
+  const std::vector<float> out = Process(line.get(), y, {64});
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(out[i], 0.0f) << i;
+  for (int i = 100; i < 400; ++i) ASSERT_EQ(out[i], y[i - 100]) << i;
+}
+
+TEST(SwitchDelayLineTest, SameDelayWithCrossfadeChangesNothing) {
+  LinePtr line(NewSwitchDelayLine(240, 50));
+  const std::vector<float> x = Signal(600);
+  Process(line.get(), std::vector<float>(x.begin(), x.begin() + 200), {200});
+  SwitchDelayLineSetDelaySmooth(line.get(), 50);
+  const std::vector<float> out =
+      Process(line.get(), std::vector<float>(x.begin() + 200, x.end()), {64});
+  for (int k = 0; k < 400; ++k) ASSERT_EQ(out[k], x[200 + k - 50]) << k;
+  EXPECT_EQ(line->pending, 0);
+}
+
+TEST(SwitchDelayLineTest, RequestDuringACrossfadeWaitsForItsEnd) {
+  const int F = 32;
+  LinePtr line(NewSwitchDelayLine(240, 0));
+  SwitchDelayLineSetFadeLength(line.get(), F);
+  SwitchDelayLineSetDelaySmooth(line.get(), 100);
+  std::vector<float> block(10, 0.25f);
+  SwitchDelayLineProcess(line.get(), block.data(), block.data(), 10);
+  SwitchDelayLineSetDelay(line.get(), 50);
+  // The rest of the crossfade, ending exactly on a call boundary.
+  std::vector<float> rest(2 * F - 10, 0.25f);
+  SwitchDelayLineProcess(line.get(), rest.data(), rest.data(), static_cast<int>(rest.size()));
+  EXPECT_EQ(line->delay, 100);
+  EXPECT_EQ(line->crossfadeLeft, 0);
+  EXPECT_EQ(line->pending, 1);
+  SwitchDelayLineProcess(line.get(), block.data(), block.data(), 1);
+  EXPECT_EQ(line->delay, 50);
+  EXPECT_EQ(line->pending, 0);
+}
+
+TEST(SwitchDelayLineTest, FadeLengthZeroSwitchesAtOnce) {
+  LinePtr line(NewSwitchDelayLine(240, 0));
+  SwitchDelayLineSetFadeLength(line.get(), 0);
+  SwitchDelayLineSetDelaySmooth(line.get(), 30);
+  std::vector<float> impulse(100, 0.0f);
+  impulse[0] = 1.0f;
+  EXPECT_EQ(FindImpulse(Process(line.get(), impulse, {100})), 30);
+}
+
+TEST(SwitchDelayLineTest, ClearSilencesTheRingButKeepsTheDelay) {
+  LinePtr line(NewSwitchDelayLine(240, 60));
+  Process(line.get(), Signal(200), {200});
+  SwitchDelayLineClear(line.get());
+  const std::vector<float> out = Process(line.get(), std::vector<float>(100, 1.0f), {100});
+  EXPECT_EQ(FindImpulse(out), 60);
+}
+
+TEST(DelayBankTest, EveryChannelGetsTheSetting) {
+  BankPtr bank(NewDelayBank(2, 240, 0));
+  ASSERT_TRUE(bank);
+  DelayBankSetFadeLength(bank.get(), 0);
+  DelayBankSetDelay(bank.get(), 96, 1);
+  std::vector<float> a(400, 0.0f), b(400, 0.0f), oa(400), ob(400);
+  a[5] = 1.0f;
+  b[9] = -1.0f;
+  const float* in[] = {a.data(), b.data()};
+  float* out[] = {oa.data(), ob.data()};
+  DelayBankProcess(bank.get(), in, out, 400);
+  EXPECT_EQ(FindImpulse(oa), 5 + 96);
+  EXPECT_EQ(FindImpulse(ob), 9 + 96);
+  EXPECT_EQ(ob[9 + 96], -1.0f);
+
+  DelayBankClear(bank.get());
+  std::fill(a.begin(), a.end(), 0.0f);
+  std::fill(b.begin(), b.end(), 0.0f);
+  DelayBankProcess(bank.get(), in, out, 400);
+  EXPECT_EQ(FindImpulse(oa), -1);
+  EXPECT_EQ(FindImpulse(ob), -1);
+}
+
+TEST(DelayBankTest, LookAheadTable) {
+  EXPECT_EQ(LookAheadMs(0), 0.0f);
+  EXPECT_EQ(LookAheadMs(1), 1.0f);
+  EXPECT_EQ(LookAheadMs(2), 2.0f);
+  EXPECT_EQ(LookAheadMs(3), 5.0f);
+  EXPECT_EQ(LookAheadMs(7), 5.0f);
+  EXPECT_EQ(LookAheadMs(-1), 0.0f);
+}
+
+int gAllocationsLeft;
+void* FailAfter(int size) {
+  if (gAllocationsLeft-- <= 0) return nullptr;
+  return std::malloc(static_cast<size_t>(size));
+}
+
+// Records come from the general pair, rings from the buffer pair; any failure gives null and
+// releases the rest (the sanitizer build checks for leaks).
+TEST(DelayBankTest, AllocationFailureGivesNull) {
+  for (int allowed = 0; allowed < 4; ++allowed) {
+    gAllocationsLeft = allowed;
+    gMemAllocHook = FailAfter;
+    BankPtr bank(NewDelayBank(2, 240, 0));
+    gMemAllocHook = nullptr;
+    EXPECT_FALSE(bank) << allowed;
+  }
+  for (int allowed = 0; allowed < 2; ++allowed) {
+    gAllocationsLeft = allowed;
+    gBufAllocHook = FailAfter;
+    BankPtr bank(NewDelayBank(2, 240, 0));
+    gBufAllocHook = nullptr;
+    EXPECT_FALSE(bank) << allowed;
+  }
+  EXPECT_EQ(NewSwitchDelayLine(kDelayLineMaxFrames + 1, 0), nullptr);
+  EXPECT_EQ(NewDelayBank(-1, 240, 0), nullptr);
+}
+
+}  // namespace
