@@ -1,0 +1,367 @@
+#include "common/VnPreset.h"
+
+#include <cerrno>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+
+#include "common/util/VnAlloc.h"
+#include "common/util/VnCLocale.h"
+#include "common/util/VnList.h"
+#include "common/util/VnTextScanner.h"
+
+namespace {
+
+constexpr const char* kSpace = " \t\r\n";
+constexpr int kValuesPerLine = 6;
+
+// A preset is a list node: its first field is the link, like VnListNode's, and a preset list
+// has a list's two ends.
+static_assert(offsetof(VnPreset, next) == 0);
+static_assert(sizeof(VnPresetList) == sizeof(VnList));
+VnList* AsList(VnPresetList* list) { return reinterpret_cast<VnList*>(list); }
+const VnList* AsList(const VnPresetList* list) { return reinterpret_cast<const VnList*>(list); }
+VnListNode* AsNode(VnPreset* preset) { return reinterpret_cast<VnListNode*>(preset); }
+
+char* CopyText(const char* text, size_t length) {
+  if (length > static_cast<size_t>(INT_MAX) - 1) return nullptr;
+  char* copy = static_cast<char*>(MemAlloc(static_cast<int>(length) + 1));
+  if (!copy) return nullptr;
+  std::memcpy(copy, text, length);
+  copy[length] = 0;
+  return copy;
+}
+
+char* CopyText(const char* text) {
+  if (!text) text = "";
+  return CopyText(text, std::strlen(text));
+}
+
+bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+// One line of a file, of any length, with its line end; owned by the reader.
+class LineReader {
+ public:
+  explicit LineReader(FILE* file) : file_(file) {}
+  ~LineReader() { MemFree(line_); }
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  enum Result { kLine, kEnd, kFailed };
+
+  // kEnd at the end of the file with nothing read; kFailed when the buffer cannot grow.
+  Result Next() {
+    length_ = 0;
+    int c;
+    while ((c = std::getc(file_)) != EOF) {
+      if (!Put(static_cast<char>(c))) return kFailed;
+      if (c == '\n') break;
+    }
+    if (c == EOF && length_ == 0) return kEnd;
+    return Put(0) ? kLine : kFailed;
+  }
+
+  const char* Text() const { return line_; }
+  // Characters before the terminator that Next stored.
+  int Length() const { return length_ - 1; }
+
+ private:
+  bool Put(char c) {
+    if (length_ == capacity_) {
+      if (capacity_ > INT_MAX / 2) return false;
+      int grown = capacity_ ? capacity_ * 2 : 256;
+      char* bigger = static_cast<char*>(MemAlloc(grown));
+      if (!bigger) return false;
+      if (line_) std::memcpy(bigger, line_, static_cast<size_t>(length_));
+      MemFree(line_);
+      line_ = bigger;
+      capacity_ = grown;
+    }
+    line_[length_++] = c;
+    return true;
+  }
+
+  FILE* file_;
+  char* line_ = nullptr;
+  int length_ = 0;
+  int capacity_ = 0;
+};
+
+// The scanner collects what it consumes into its own buffer, so it must be able to hold a
+// whole line: a quoted name or a number may run to the line's end.
+bool FitScanner(VnTextScanner& scanner, int lineLength) {
+  if (lineLength > INT_MAX - 2) return false;
+  int wanted = lineLength + 2;
+  if (scanner.Capacity() >= wanted) return true;
+  scanner.Init(wanted, 0);
+  // Init cannot report a failed allocation; a scanner without a buffer collects nothing.
+  scanner.PutChar('#');
+  bool collected = scanner.Text()[0] == '#';
+  scanner.Clear();
+  return collected;
+}
+
+bool FirstWordIsPreset(VnTextScanner& scanner, const char* line) {
+  const char* cursor = line;
+  return std::strcmp(scanner.TakeWord(&cursor), "preset") == 0;
+}
+
+// Integer keys read like atoi: leading white space, an optional sign, digits; anything after
+// them is ignored and no digits read as 0. false when the number does not fit a long.
+bool ParseInteger(const char* text, long* value) {
+  errno = 0;
+  char* end = nullptr;
+  long v = std::strtol(text, &end, 10);
+  if (errno == ERANGE) return false;
+  *value = (end == text) ? 0 : v;
+  return true;
+}
+
+// What a header line holds.
+struct Header {
+  char* name = nullptr;
+  char* plug = nullptr;
+  int version = 0;
+  int numParams = 0;
+
+  ~Header() {
+    MemFree(name);
+    MemFree(plug);
+  }
+};
+
+// The key = value pairs after the word "preset". false on a syntax error or an allocation
+// failure.
+bool ParseHeader(VnTextScanner& scanner, const char* line, Header* header) {
+  const char* cursor = line;
+  scanner.TakeWord(&cursor);  // "preset"
+  for (;;) {
+    scanner.SkipSpace(&cursor);
+    if (!*cursor) return true;
+    const char* keyStart = cursor;
+    scanner.TakeUntil(&cursor, kSpace);
+    size_t keyLength = static_cast<size_t>(cursor - keyStart);
+    auto isKey = [&](const char* key) {
+      return keyLength == std::strlen(key) && std::strncmp(keyStart, key, keyLength) == 0;
+    };
+    scanner.SkipSpace(&cursor);
+    if (*cursor != '=') return false;
+    ++cursor;
+    scanner.SkipSpace(&cursor);
+
+    const char* value;
+    if (*cursor == '"') {
+      ++cursor;
+      value = scanner.TakeUntil(&cursor, "\"");
+      if (*cursor != '"') return false;
+      ++cursor;
+    } else {
+      value = scanner.TakeUntil(&cursor, ",\r\n");
+    }
+    // After a quoted value only a comma right at the closing quote ends the pair.
+    if (*cursor == ',') ++cursor;
+
+    if (isKey("name") || isKey("plug")) {
+      char** slot = isKey("name") ? &header->name : &header->plug;
+      MemFree(*slot);
+      *slot = CopyText(value);
+      if (!*slot) return false;
+    } else if (isKey("version")) {
+      long v = 0;
+      if (!ParseInteger(value, &v) || v < INT_MIN || v > INT_MAX) return false;
+      header->version = static_cast<int>(v);
+    } else if (isKey("numparam")) {
+      long v = 0;
+      // A count outside the file's limit is an error, never an allocation to try.
+      if (!ParseInteger(value, &v) || v < 0 || v > kPresetMaxParams) return false;
+      header->numParams = static_cast<int>(v);
+    }
+  }
+}
+
+// Takes numbers from the start of the line until one is missing or the preset is full.
+void TakeValues(VnTextScanner& scanner, const char* line, VnPreset* preset, int* count) {
+  const char* cursor = line;
+  double value = 0;
+  while (*count < preset->numParams && scanner.ReadNumber(&cursor, &value)) {
+    // A number beyond single precision keeps its sign at the largest float, never infinity.
+    if (value > FLT_MAX) value = FLT_MAX;
+    if (value < -FLT_MAX) value = -FLT_MAX;
+    preset->values[(*count)++] = static_cast<float>(value);
+  }
+}
+
+bool WriteText(FILE* file, const char* text) { return std::fputs(text, file) >= 0; }
+
+}  // namespace
+
+int InitPreset(VnPreset* preset, const char* name, const char* plug, int version, int numParams) {
+  if (!preset) return 0;
+  *preset = VnPreset{};
+  if (numParams < 0) return 0;
+  char* nameCopy = CopyText(name);
+  char* plugCopy = CopyText(plug);
+  float* values = nullptr;
+  if (numParams > 0 && static_cast<size_t>(numParams) <= INT_MAX / sizeof(float))
+    values = static_cast<float*>(MemAllocZeroed(numParams * static_cast<int>(sizeof(float))));
+  if (!nameCopy || !plugCopy || (numParams > 0 && !values)) {
+    MemFree(nameCopy);
+    MemFree(plugCopy);
+    MemFree(values);
+    return 0;
+  }
+  preset->name = nameCopy;
+  preset->plug = plugCopy;
+  preset->version = version;
+  preset->numParams = numParams;
+  preset->values = values;
+  return 1;
+}
+
+VnPreset* NewPreset(const char* name, const char* plug, int version, int numParams) {
+  auto* preset = static_cast<VnPreset*>(MemAlloc(sizeof(VnPreset)));
+  if (!preset) return nullptr;
+  if (!InitPreset(preset, name, plug, version, numParams)) {
+    MemFree(preset);
+    return nullptr;
+  }
+  return preset;
+}
+
+void FreePresetData(VnPreset* preset) {
+  if (!preset) return;
+  MemFree(preset->name);
+  MemFree(preset->plug);
+  MemFree(preset->values);
+  preset->name = nullptr;
+  preset->plug = nullptr;
+  preset->values = nullptr;
+  preset->numParams = 0;
+}
+
+void DeletePreset(VnPreset* preset) {
+  if (!preset) return;
+  FreePresetData(preset);
+  MemFree(preset);
+}
+
+VnPreset* CopyPreset(const VnPreset* preset) {
+  if (!preset) return nullptr;
+  VnPreset* copy = NewPreset(preset->name, preset->plug, preset->version, preset->numParams);
+  if (copy && preset->numParams > 0)
+    std::memcpy(copy->values, preset->values, sizeof(float) * static_cast<size_t>(preset->numParams));
+  return copy;
+}
+
+int AssignPreset(const VnPreset* source, VnPreset** slot) {
+  if (!slot) return 0;
+  VnPreset* copy = CopyPreset(source);
+  if (source && !copy) return 0;
+  DeletePreset(*slot);
+  *slot = copy;
+  return 1;
+}
+
+int PresetValuesEqual(const VnPreset* a, const VnPreset* b) {
+  if (!a || !b || b->numParams < a->numParams) return 0;
+  for (int i = 0; i < a->numParams; ++i)
+    if (a->values[i] != b->values[i]) return 0;
+  return 1;
+}
+
+void PresetListInit(VnPresetList* list) { ListInit(AsList(list)); }
+
+void PresetListAppend(VnPresetList* list, VnPreset* preset) { ListAppend(AsList(list), AsNode(preset)); }
+
+int PresetListRemove(VnPresetList* list, VnPreset* preset) { return ListRemove(AsList(list), AsNode(preset)); }
+
+int PresetListCount(const VnPresetList* list) { return ListCount(AsList(list)); }
+
+void ClearPresetList(VnPresetList* list) {
+  if (!list) return;
+  VnPreset* preset = list->head;
+  while (preset) {
+    VnPreset* next = preset->next;
+    DeletePreset(preset);
+    preset = next;
+  }
+  PresetListInit(list);
+}
+
+int ReadPresetFile(FILE* file, VnPresetList* list) {
+  if (!file || !list) return 0;
+  LineReader reader(file);
+  VnTextScanner scanner;
+  for (;;) {
+    LineReader::Result got = reader.Next();
+    if (got == LineReader::kEnd) return std::ferror(file) ? 0 : 1;
+    if (got == LineReader::kFailed || !FitScanner(scanner, reader.Length())) return 0;
+    const char* line = reader.Text();
+    if (line[0] == ';') continue;
+    const char* cursor = line;
+    scanner.SkipSpace(&cursor);
+    if (!*cursor) continue;
+    if (!FirstWordIsPreset(scanner, line)) return 0;
+
+    Header header;
+    if (!ParseHeader(scanner, line, &header)) return 0;
+    VnPreset* preset = NewPreset(header.name, header.plug, header.version, header.numParams);
+    if (!preset) return 0;
+    int count = 0;
+    while (count < preset->numParams) {
+      got = reader.Next();
+      // A preset cut short, by the end of the file or by the next header, is dropped: the
+      // header holds no numbers, and taking the next preset's values would mix two presets.
+      if (got != LineReader::kLine || !FitScanner(scanner, reader.Length()) ||
+          FirstWordIsPreset(scanner, reader.Text())) {
+        DeletePreset(preset);
+        return 0;
+      }
+      TakeValues(scanner, reader.Text(), preset, &count);
+    }
+    PresetListAppend(list, preset);
+  }
+}
+
+int PresetIsWritable(const VnPreset* preset) {
+  if (!preset || preset->numParams < 0 || preset->numParams > kPresetMaxParams) return 0;
+  if (preset->numParams > 0 && !preset->values) return 0;
+  // The name is written in quotes without escapes, and a line ends at a line break.
+  for (const char* p = preset->name ? preset->name : ""; *p; ++p)
+    if (*p == '"' || IsControl(static_cast<unsigned char>(*p))) return 0;
+  // The plug is written bare: it ends at a comma and loses leading blanks.
+  const char* plug = preset->plug ? preset->plug : "";
+  if (*plug == ' ' || *plug == '"') return 0;
+  for (const char* p = plug; *p; ++p)
+    if (*p == '"' || *p == ',' || IsControl(static_cast<unsigned char>(*p))) return 0;
+  return 1;
+}
+
+int WritePreset(FILE* file, const VnPreset* preset) {
+  if (!file || !PresetIsWritable(preset)) return 0;
+  for (int i = 0; i < preset->numParams; ++i)
+    if (!std::isfinite(preset->values[i])) return 0;
+
+  char number[64];
+  bool ok = WriteText(file, "preset name = \"") && WriteText(file, preset->name ? preset->name : "") &&
+            WriteText(file, "\", plug = ") && WriteText(file, preset->plug ? preset->plug : "");
+  FormatC(number, sizeof number, ", version = %d, numparam = %d\r\n", preset->version, preset->numParams);
+  ok = ok && WriteText(file, number);
+  for (int i = 0; ok && i < preset->numParams; ++i) {
+    FormatC(number, sizeof number, "%g", static_cast<double>(preset->values[i]));
+    bool lineEnds = (i + 1) % kValuesPerLine == 0 || i + 1 == preset->numParams;
+    ok = WriteText(file, number) && WriteText(file, lineEnds ? "\r\n" : " ");
+  }
+  return ok && !std::ferror(file) ? 1 : 0;
+}
+
+int WritePresetList(FILE* file, const VnPresetList* list) {
+  if (!file || !list) return 0;
+  int allWritten = 1;
+  for (const VnPreset* preset = list->head; preset; preset = preset->next)
+    if (!WritePreset(file, preset)) allWritten = 0;
+  return allWritten;
+}

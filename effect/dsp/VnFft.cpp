@@ -1,0 +1,126 @@
+#include "effect/dsp/VnFft.h"
+
+#include <atomic>
+#include <cmath>
+#include <mutex>
+#include <numbers>
+#include <utility>
+
+#include "common/util/VnAlloc.h"
+
+namespace {
+
+// Tables are never released before the module unloads, so a reader that found one can keep it.
+struct TwiddleNode {
+  int n;
+  float* table;
+  TwiddleNode* next;
+};
+
+std::atomic<TwiddleNode*> gTwiddleHead{nullptr};
+std::mutex gTwiddleCreate;
+
+bool IsFftSize(int n) { return n >= 4 && (n & (n - 1)) == 0; }
+
+const float* FindTwiddles(int n) {
+  for (TwiddleNode* node = gTwiddleHead.load(std::memory_order_acquire); node; node = node->next)
+    if (node->n == n) return node->table;
+  return nullptr;
+}
+
+struct Complex {
+  float re, im;
+};
+
+inline Complex Mul(Complex a, Complex b) {
+  return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
+}
+
+}  // namespace
+
+const float* FftTwiddles(int n) {
+  if (!IsFftSize(n)) return nullptr;
+  if (const float* found = FindTwiddles(n)) return found;
+
+  std::lock_guard<std::mutex> lock(gTwiddleCreate);
+  if (const float* found = FindTwiddles(n)) return found;
+  const long long bytes = 2LL * n * static_cast<long long>(sizeof(float));
+  if (bytes > 0x7fffffff) return nullptr;
+  auto* table = static_cast<float*>(MemAlloc(static_cast<int>(bytes)));
+  auto* node = static_cast<TwiddleNode*>(MemAlloc(static_cast<int>(sizeof(TwiddleNode))));
+  if (!table || !node) {
+    // The caller goes on without this size; the process never ends over it.
+    MemFree(table);
+    MemFree(node);
+    return nullptr;
+  }
+  for (int i = 0; i < n; ++i) {
+    const double angle = 2.0 * std::numbers::pi * i / n;
+    table[2 * i] = static_cast<float>(std::cos(angle));
+    table[2 * i + 1] = static_cast<float>(-std::sin(angle));
+  }
+  node->n = n;
+  node->table = table;
+  node->next = gTwiddleHead.load(std::memory_order_relaxed);
+  gTwiddleHead.store(node, std::memory_order_release);
+  return table;
+}
+
+bool RealFft(float* data, int n) {
+  if (!IsFftSize(n)) return true;
+  const float* twiddles = FftTwiddles(n);
+  if (!twiddles) return false;
+  RealFftWithTable(data, n, twiddles);
+  return true;
+}
+
+void RealFftWithTable(float* data, int n, const float* twiddles) {
+  if (!IsFftSize(n) || !twiddles) return;
+  Complex* z = reinterpret_cast<Complex*>(data);
+  const Complex* w = reinterpret_cast<const Complex*>(twiddles);
+  const int m = n / 2;  // complex points: even samples real, odd samples imaginary
+
+  // Decimation in frequency: the first stage of the m-point transform uses every second entry
+  // of the n-point table, and each later stage doubles the stride.
+  for (int len = m, stride = 2; len >= 2; len /= 2, stride *= 2) {
+    const int halfLen = len / 2;
+    for (int start = 0; start < m; start += len) {
+      for (int j = 0; j < halfLen; ++j) {
+        const Complex a = z[start + j];
+        const Complex b = z[start + j + halfLen];
+        z[start + j] = {a.re + b.re, a.im + b.im};
+        z[start + j + halfLen] = Mul({a.re - b.re, a.im - b.im}, w[j * stride]);
+      }
+    }
+  }
+  for (int i = 1, j = 0; i < m; ++i) {
+    int bit = m >> 1;
+    for (; j & bit; bit >>= 1) j ^= bit;
+    j |= bit;
+    if (i < j) std::swap(z[i], z[j]);
+  }
+
+  // Split the half-length transform Z into the real signal's spectrum X:
+  // X[i] = Z[i] (d + i g) + conj(Z[m - i]) (e - i g), with Z[m] = Z[0].
+  z[m] = z[0];
+  for (int i = 0; i <= n / 4; ++i) {
+    const Complex tw = w[i];
+    const float d = (1.0f + tw.im) * 0.5f;
+    const float e = 1.0f - d;
+    const float g = -tw.re * 0.5f;
+    const Complex a = z[i];
+    const Complex b = z[m - i];
+    const Complex ac = {a.re, -a.im};
+    const Complex bc = {b.re, -b.im};
+    const Complex lo = Mul(a, {d, g});
+    const Complex loMirror = Mul(bc, {e, -g});
+    const Complex hi = Mul(b, {d, -g});
+    const Complex hiMirror = Mul(ac, {e, g});
+    z[i] = {lo.re + loMirror.re, lo.im + loMirror.im};
+    z[m - i] = {hi.re + hiMirror.re, hi.im + hiMirror.im};
+    if (i > 0) {
+      z[n - i] = {z[i].re, -z[i].im};
+      z[m + i] = {z[m - i].re, -z[m - i].im};
+    }
+  }
+}
