@@ -424,6 +424,7 @@ void DynVFx::SelectSource(float** in, float** sources) const {
 // A filter fed a NaN or an infinity would keep it in its state forever and silence the
 // detector for good: such a filter starts afresh.
 void DynVFx::Filter(VnBiquadSection* section, float** in, float** out, int frames) {
+  if (frames <= 0) return;
   BiquadSectionProcess(section, in, out, frames);
   for (int ch = 0; ch < channels_; ++ch) {
     if (!std::isfinite(out[ch][frames - 1])) {

@@ -423,6 +423,24 @@ TEST(DynVFxTest, MonitorSwitchCrossfadesOverTheTransition) {
   EXPECT_EQ(e.fx().Monitor(), 1);
 }
 
+// Only a change to or from the unfiltered mode crossfades; between filtered modes the
+// detection switches at the next sub-block.
+TEST(DynVFxTest, SideChainModeFadesOnlyToAndFromUnfiltered) {
+  struct Step {
+    float mode;
+    bool fades;
+  } steps[] = {{1, true}, {2, false}, {6, false}, {0, true}, {0.5f, false}, {4, true}};
+  Engine e;
+  const Signal in = Sine(1000.0, 0.5, 64);
+  for (const Step& s : steps) {
+    e.Set(DynVFx::kSideChainMode, s.mode, true);
+    e.RunMono(in, 64);
+    EXPECT_EQ(e.fx().TransitionLeft(), s.fades ? 192u - 64u : 0u) << s.mode;
+    e.RunMono(Sine(1000.0, 0.5, 256), 64);
+    EXPECT_EQ(e.fx().SideChainMode(), static_cast<int>(s.mode));
+  }
+}
+
 // Switching a disabled engine's monitor changes nothing: it passes its input.
 TEST(DynVFxTest, DisabledEnginePassesItsInput) {
   Engine e;
