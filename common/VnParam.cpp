@@ -5,6 +5,7 @@
 #include "common/VnValueType.h"
 #include "common/util/VnAlloc.h"
 #include "effect/dsp/Fx.h"
+#include "effect/dsp/FxAtomic.h"
 #include "effect/dsp/FxParam.h"
 #include "effect/dsp/FxPendingTable.h"
 
@@ -148,8 +149,7 @@ int VnParam::Push() {
 
 int VnParam::PushIfPending() {
   if (pending.load(std::memory_order_relaxed) == 0) return 0;
-  int expected = 1;
-  if (!pending.compare_exchange_strong(expected, 0, std::memory_order_acquire, std::memory_order_relaxed)) return 0;
+  if (!AtomicCompareExchange(&pending, 1, 0)) return 0;
   return Post();
 }
 
