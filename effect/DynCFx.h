@@ -1,0 +1,123 @@
+// The Clean engine of a dynamics section: a half-wave detector over 1.5 ms bins, a gain
+// computer that takes one step per 1.5 ms hop through the static curve and ramps the applied
+// gain across the hop, a side-chain filter, a switchable look-ahead delay and two meters.
+// Selected by a section's Modes "Clean" and "Cln RMS"; a complete Fx that can also run alone.
+//
+// Construction allocates (and throws FxAllocException when it cannot). Processing, parameter
+// application and tasks run on the audio thread and never allocate. The side-chain tap and the
+// meter reads may come from the user-interface thread (see DynSideChainTap and the meters).
+#pragma once
+
+#include "effect/DynSideChainTap.h"
+#include "effect/dsp/DelayBank.h"
+#include "effect/dsp/DynGainComputer.h"
+#include "effect/dsp/FxParam.h"
+#include "effect/dsp/HalfWaveDetectorGroup.h"
+#include "effect/dsp/InterpTaskFx.h"
+#include "effect/dsp/VnBiquadSection.h"
+#include "effect/dsp/VnGainRamp.h"
+
+class DynCFx : public InterpTaskFx {
+ public:
+  static constexpr int kBlockFrames = 1024;  // fixed sub-blocks; the scratch buffers' length
+  static constexpr int kParamCapacity = 14;
+  static constexpr int kTaskCapacity = 6;
+  static constexpr float kHopMs = 1.5f;
+  static constexpr int kDetectorBins = 4;
+
+  // Side-chain modes (the value truncated toward zero). The compare and invert modes behave
+  // like the plain filtered ones in this engine.
+  enum SideChainMode {
+    kScOff = 0,          // own input, unfiltered
+    kScInternalEq = 1,   // 1..3: own input through the side-chain filter
+    kScExternalEq = 4,   // 4..6: the side-chain input (own input when none is connected)
+    kScLastFiltered = 6,
+  };
+
+  DynCFx(float sampleRate, int channels, int gateFlag);
+  ~DynCFx() override;
+
+  // Clears the filter, the detector history, the meters and the delay lines; the current gain
+  // and the hop position run on.
+  void Reset() override;
+  void ProcessTransition(float** in, float** out, int frames) override;
+  void ProcessSteady(float** in, float** out, int frames) override;
+  // Detection, look-ahead delay and gain for frames; in holds the main channels followed by
+  // the side-chain channels. Chunks are cut at the gain computer's hop boundaries.
+  virtual void ProcessSection(float** in, float** out, int frames);
+
+  // The filter's, the four ramps' and the delay lines' crossfade length, and the length of
+  // this object's transitions.
+  void SetTransitionLength(int frames);
+  void SetSideChainTap(int on, int pre, DynTapCallback callback, void* context);
+  // Minimum and maximum in dB since the last read; 1 when anything arrived since then, else 0
+  // and nothing is written. Either thread.
+  int ReadLevelMeter(float* min, float* max);
+  int ReadGainMeter(float* min, float* max);
+
+  int Enabled() const { return enabled; }
+  int Monitor() const { return monitor; }
+  int Hop() const { return hop; }
+  const DynGainComputer* GainComputer() const { return gainComputer; }
+  const DynSideChainTap& Tap() const { return tap; }
+
+  // The bindings, in declaration order; the section posts its values to them.
+  FxParam enableParam;
+  FxParam kneeParam;            // knee width, dB
+  FxParam thresholdParam;       // dB
+  FxParam ratioParam;           // the gate's curve uses 1 / ratio
+  FxParam gainParam;            // make-up, dB
+  FxParam attackParam;          // ms
+  FxParam releaseParam;         // ms
+  FxParam lookAheadParam;       // ms
+  FxParam peakParam;            // 0 mean square, else peak
+  FxParam sideChainModeParam;   // SideChainMode
+  FxParam monitorParam;         // the side chain replaces the output
+  FxParam filterTypeParam;      // design code
+  FxParam filterFreqParam;      // Hz
+  FxParam filterWidthParam;     // octaves
+
+ private:
+  void FreeParts();
+  void Throw(int size);
+  void DesignFilter();
+  // The source of the side chain for the current mode: own input or side-chain inputs.
+  void SelectSource(float** in, int mode, float** source) const;
+  void RampPair(VnGainRamp* ramp, float from, float to);
+
+  static void OnEnable(float value, Fx* owner);
+  static void OnKnee(float value, Fx* owner);
+  static void OnThreshold(float value, Fx* owner);
+  static void OnRatio(float value, Fx* owner);
+  static void OnGain(float value, Fx* owner);
+  static void OnAttack(float value, Fx* owner);
+  static void OnRelease(float value, Fx* owner);
+  static void OnLookAhead(float value, Fx* owner);
+  static void OnPeak(float value, Fx* owner);
+  static void OnSideChainMode(float value, Fx* owner);
+  static void OnMonitor(float value, Fx* owner);
+  static void OnFilterType(float value, Fx* owner);
+  static void OnFilterBand(float value, Fx* owner);
+  static void EnableFirstTask(InterpTaskFx* fx);
+  static void EnableSecondTask(InterpTaskFx* fx);
+  static void MonitorFirstTask(InterpTaskFx* fx);
+  static void MonitorSecondTask(InterpTaskFx* fx);
+
+  int gateFlag;
+  int enabled = 1;
+  int monitor = 0;
+  int hop;
+  int channelCount;
+  HalfWaveDetectorGroup* detectors = nullptr;
+  DelayBank* lookAhead = nullptr;
+  DynGainComputer* gainComputer = nullptr;
+  VnBiquadSection* filter = nullptr;
+  float* scratch = nullptr;  // per channel: side-chain buffer, then dry buffer
+  float* sideChain[kHalfWaveMaxChannels] = {};
+  float* dry[kHalfWaveMaxChannels] = {};
+  VnGainRamp* engineInRamp = nullptr;
+  VnGainRamp* engineOutRamp = nullptr;
+  VnGainRamp* dryRamp = nullptr;
+  VnGainRamp* monitorRamp = nullptr;
+  DynSideChainTap tap;
+};
