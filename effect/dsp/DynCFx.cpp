@@ -1,4 +1,4 @@
-#include "effect/DynCFx.h"
+#include "effect/dsp/DynCFx.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,28 +54,28 @@ DynCFx::DynCFx(float rate, int channels, int gate)
   BiquadSectionSetBand(filter, VnBandSettings{rate, 1000.0f, 1.0f, 0.0f, 1.0f}, 0);
 
   const int init = FxParam::kInitCallback;
-  enableParam.Init(this, &params, "", 0.0f, 1.0f, 1.0f, OnEnable, init);
-  kneeParam.Init(this, &params, "", 0.0f, 24.0f, 0.0f, OnKnee, init);
-  thresholdParam.Init(this, &params, "", -72.0f, 0.0f, -30.0f, OnThreshold, init);
-  ratioParam.Init(this, &params, "", 1.0f, 50.0f, 2.5f, OnRatio, init);
-  gainParam.Init(this, &params, "", -24.0f, 24.0f, 0.0f, OnGain, init);
-  attackParam.Init(this, &params, "", 0.1f, 1000.0f, 2.0f, OnAttack, init);
-  releaseParam.Init(this, &params, "", 1.0f, 2000.0f, 5.0f, OnRelease, init);
-  lookAheadParam.Init(this, &params, "", 0.0f, 5.0f, 0.0f, OnLookAhead, init);
-  peakParam.Init(this, &params, "", 0.0f, 1.0f, 1.0f, OnPeak, init);
-  sideChainModeParam.Init(this, &params, "", 0.0f, 7.0f, 0.0f, OnSideChainMode, init);
-  monitorParam.Init(this, &params, "", 0.0f, 1.0f, 0.0f, OnMonitor, init);
-  filterTypeParam.Init(this, &params, "", 0.0f, 12.0f, static_cast<float>(kDefaultFilterDesign),
+  bindings[kEnable].Init(this, &params, "", 0.0f, 1.0f, 1.0f, OnEnable, init);
+  bindings[kKnee].Init(this, &params, "", 0.0f, 24.0f, 0.0f, OnKnee, init);
+  bindings[kThreshold].Init(this, &params, "", -72.0f, 0.0f, -30.0f, OnThreshold, init);
+  bindings[kRatio].Init(this, &params, "", 1.0f, 50.0f, 2.5f, OnRatio, init);
+  bindings[kGain].Init(this, &params, "", -24.0f, 24.0f, 0.0f, OnGain, init);
+  bindings[kAttack].Init(this, &params, "", 0.1f, 1000.0f, 2.0f, OnAttack, init);
+  bindings[kRelease].Init(this, &params, "", 1.0f, 2000.0f, 5.0f, OnRelease, init);
+  bindings[kLookAhead].Init(this, &params, "", 0.0f, 5.0f, 0.0f, OnLookAhead, init);
+  bindings[kPeak].Init(this, &params, "", 0.0f, 1.0f, 1.0f, OnPeak, init);
+  bindings[kSideChainMode].Init(this, &params, "", 0.0f, 7.0f, 0.0f, OnSideChainMode, init);
+  bindings[kSideChainMonitor].Init(this, &params, "", 0.0f, 1.0f, 0.0f, OnMonitor, init);
+  bindings[kFilterType].Init(this, &params, "", 0.0f, 12.0f, static_cast<float>(kDefaultFilterDesign),
                        OnFilterType, init);
-  filterFreqParam.Init(this, &params, "", 20.0f, 20000.0f, 1000.0f, OnFilterBand, init);
-  filterWidthParam.Init(this, &params, "", 0.01f, 4.0f, 1.0f, OnFilterBand, init);
+  bindings[kFilterFreq].Init(this, &params, "", 20.0f, 20000.0f, 1000.0f, OnFilterBand, init);
+  bindings[kFilterWidth].Init(this, &params, "", 0.01f, 4.0f, 1.0f, OnFilterBand, init);
 
   SetBlockSize(kBlockFrames);
   SetFixedBlockMode(1);
   SetTransitionLength(static_cast<int>(static_cast<double>(rate) * kTransitionSeconds));
   SetSmoothing(1);
   Reset();
-  tap.Clear();
+  DynTapSet(&tap, 0, 1, nullptr, nullptr);
 }
 
 DynCFx::~DynCFx() { FreeParts(); }
@@ -119,7 +119,7 @@ void DynCFx::SetTransitionLength(int frames) {
 }
 
 void DynCFx::SetSideChainTap(int on, int pre, DynTapCallback callback, void* context) {
-  tap.Set(on, pre, callback, context);
+  DynTapSet(&tap, on, pre, callback, context);
 }
 
 int DynCFx::ReadLevelMeter(float* min, float* max) {
@@ -153,7 +153,7 @@ void DynCFx::SelectSource(float** in, int mode, float** source) const {
 }
 
 void DynCFx::ProcessSection(float** in, float** out, int frames) {
-  const int mode = Trunc(sideChainModeParam.Value());
+  const int mode = Trunc(Value(kSideChainMode));
   float* source[kHalfWaveMaxChannels];
   float* input[kHalfWaveMaxChannels];
   float* output[kHalfWaveMaxChannels];
@@ -169,7 +169,7 @@ void DynCFx::ProcessSection(float** in, float** out, int frames) {
   while (done < frames) {
     const int left = DynGainComputerFramesLeftInHop(gainComputer);
     const int chunk = std::min(left > 0 ? left : hop, frames - done);
-    tap.Call(1, source, chunk, channelCount);
+    DynTapFeed(&tap, 1, source, chunk, channelCount);
     if (mode == kScOff) {
       CopyChannels(source, side, channelCount, chunk);
       HalfWaveDetectorGroupFeed(detectors, source, chunk);
@@ -184,7 +184,7 @@ void DynCFx::ProcessSection(float** in, float** out, int frames) {
       }
       HalfWaveDetectorGroupFeed(detectors, side, chunk);
     }
-    tap.Call(0, side, chunk, channelCount);
+    DynTapFeed(&tap, 0, side, chunk, channelCount);
     DelayBankProcess(lookAhead, input, output, chunk);
     DynGainComputerApply(gainComputer, output, chunk);
     for (int ch = 0; ch < channelCount; ++ch) {
@@ -224,7 +224,7 @@ void DynCFx::RampPair(VnGainRamp* ramp, float from, float to) {
 }
 
 void DynCFx::DesignFilter() {
-  const VnBandSettings band{sampleRate, filterFreqParam.Value(), filterWidthParam.Value(), 0.0f,
+  const VnBandSettings band{sampleRate, Value(kFilterFreq), Value(kFilterWidth), 0.0f,
                             1.0f};
   BiquadSectionSetBand(filter, band, IsSmoothing() ? 1 : 0);
 }
@@ -239,7 +239,7 @@ void DynCFx::OnEnable(float, Fx* owner) {
 void DynCFx::EnableFirstTask(InterpTaskFx* fx) {
   DynCFx* self = Self(fx);
   self->RequestTransition();
-  const bool on = Trunc(self->enableParam.Value()) != 0;
+  const bool on = Trunc(self->Value(kEnable)) != 0;
   if (!on && self->monitor) {
     self->RampPair(self->monitorRamp, 1.0f, 0.0f);
     self->RampPair(self->dryRamp, 0.0f, 1.0f);
@@ -265,7 +265,7 @@ void DynCFx::EnableFirstTask(InterpTaskFx* fx) {
 
 void DynCFx::EnableSecondTask(InterpTaskFx* fx) {
   DynCFx* self = Self(fx);
-  self->enabled = Trunc(self->enableParam.Value());
+  self->enabled = Trunc(self->Value(kEnable));
   if (self->enabled == 0) self->Reset();
 }
 
@@ -281,7 +281,7 @@ void DynCFx::MonitorFirstTask(InterpTaskFx* fx) {
   DynCFx* self = Self(fx);
   if (!self->enabled) return;
   self->RequestTransition();
-  const bool on = Trunc(self->monitorParam.Value()) != 0;
+  const bool on = Trunc(self->Value(kSideChainMonitor)) != 0;
   GainRampSetGain(self->engineInRamp, 1.0f);
   GainRampSetGain(self->dryRamp, 0.0f);
   if (on) {
@@ -295,7 +295,7 @@ void DynCFx::MonitorFirstTask(InterpTaskFx* fx) {
 
 void DynCFx::MonitorSecondTask(InterpTaskFx* fx) {
   DynCFx* self = Self(fx);
-  self->monitor = Trunc(self->monitorParam.Value());
+  self->monitor = Trunc(self->Value(kSideChainMonitor));
 }
 
 void DynCFx::OnKnee(float value, Fx* owner) { DynGainComputerSetKnee(Self(owner)->gainComputer, value); }

@@ -8,8 +8,8 @@
 // meter reads may come from the user-interface thread (see DynSideChainTap and the meters).
 #pragma once
 
-#include "effect/DynSideChainTap.h"
 #include "effect/dsp/DelayBank.h"
+#include "effect/dsp/DynSideChainTap.h"
 #include "effect/dsp/DynGainComputer.h"
 #include "effect/dsp/FxParam.h"
 #include "effect/dsp/HalfWaveDetectorGroup.h"
@@ -32,6 +32,26 @@ class DynCFx : public InterpTaskFx {
     kScInternalEq = 1,   // 1..3: own input through the side-chain filter
     kScExternalEq = 4,   // 4..6: the side-chain input (own input when none is connected)
     kScLastFiltered = 6,
+  };
+
+  // The bindings in declaration order (their index in Params()); the section posts its
+  // values to them.
+  enum Binding {
+    kEnable,            // 0..1
+    kKnee,              // knee width, dB, 0..24
+    kThreshold,         // dB, -72..0
+    kRatio,             // 1..50; the gate's curve uses 1 / ratio
+    kGain,              // make-up, dB, -24..24
+    kAttack,            // ms, 0.1..1000
+    kRelease,           // ms, 1..2000
+    kLookAhead,         // ms, 0..5
+    kPeak,              // 0 mean square, else peak
+    kSideChainMode,     // SideChainMode, 0..7
+    kSideChainMonitor,  // 0..1: the output plays the side chain
+    kFilterType,        // design code 0..12 of the side-chain filter
+    kFilterFreq,        // Hz, 20..20000
+    kFilterWidth,       // octaves, 0.01..4
+    kBindingCount
   };
 
   DynCFx(float sampleRate, int channels, int gateFlag);
@@ -60,27 +80,13 @@ class DynCFx : public InterpTaskFx {
   int Hop() const { return hop; }
   const DynGainComputer* GainComputer() const { return gainComputer; }
   const DynSideChainTap& Tap() const { return tap; }
-
-  // The bindings, in declaration order; the section posts its values to them.
-  FxParam enableParam;
-  FxParam kneeParam;            // knee width, dB
-  FxParam thresholdParam;       // dB
-  FxParam ratioParam;           // the gate's curve uses 1 / ratio
-  FxParam gainParam;            // make-up, dB
-  FxParam attackParam;          // ms
-  FxParam releaseParam;         // ms
-  FxParam lookAheadParam;       // ms
-  FxParam peakParam;            // 0 mean square, else peak
-  FxParam sideChainModeParam;   // SideChainMode
-  FxParam monitorParam;         // the side chain replaces the output
-  FxParam filterTypeParam;      // design code
-  FxParam filterFreqParam;      // Hz
-  FxParam filterWidthParam;     // octaves
+  FxParam& Param(Binding binding) { return bindings[binding]; }
 
  private:
   void FreeParts();
   void Throw(int size);
   void DesignFilter();
+  float Value(Binding binding) const { return bindings[binding].Value(); }
   // The source of the side chain for the current mode: own input or side-chain inputs.
   void SelectSource(float** in, int mode, float** source) const;
   void RampPair(VnGainRamp* ramp, float from, float to);
@@ -119,5 +125,6 @@ class DynCFx : public InterpTaskFx {
   VnGainRamp* engineOutRamp = nullptr;
   VnGainRamp* dryRamp = nullptr;
   VnGainRamp* monitorRamp = nullptr;
+  FxParam bindings[kBindingCount];
   DynSideChainTap tap;
 };

@@ -1,4 +1,4 @@
-#include "effect/DynCFx.h"
+#include "effect/dsp/DynCFx.h"
 
 #include <gtest/gtest.h>
 
@@ -54,13 +54,13 @@ TEST(DynCFxTest, SteadyStateGainFollowsTheStaticCurve) {
   for (const SteadyCase& c : cases) {
     SCOPED_TRACE(c.what);
     auto fx = MakeEngine(kRate, 2, c.gate);
-    PostValue(*fx, fx->peakParam, c.peak, false);
-    PostValue(*fx, fx->thresholdParam, c.threshold, false);
-    PostValue(*fx, fx->ratioParam, c.ratio, false);
-    PostValue(*fx, fx->kneeParam, c.kneeDb, false);
-    PostValue(*fx, fx->gainParam, c.gainDb, false);
-    PostValue(*fx, fx->attackParam, 1.0f, false);
-    PostValue(*fx, fx->releaseParam, 5.0f, false);
+    PostValue(*fx, fx->Param(DynCFx::kPeak), c.peak, false);
+    PostValue(*fx, fx->Param(DynCFx::kThreshold), c.threshold, false);
+    PostValue(*fx, fx->Param(DynCFx::kRatio), c.ratio, false);
+    PostValue(*fx, fx->Param(DynCFx::kKnee), c.kneeDb, false);
+    PostValue(*fx, fx->Param(DynCFx::kGain), c.gainDb, false);
+    PostValue(*fx, fx->Param(DynCFx::kAttack), 1.0f, false);
+    PostValue(*fx, fx->Param(DynCFx::kRelease), 5.0f, false);
 
     const int frames = 48000;
     const Channels in = {Sine(1000.0, kRate, frames, c.amplitude),
@@ -95,11 +95,11 @@ TEST(DynCFxTest, EightyFivePercentOfAStepAfterTheAttackTime) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "gate " << c.gate << ", attack " << c.attackMs);
     auto fx = MakeEngine(kRate, 1, c.gate);
-    PostValue(*fx, fx->thresholdParam, c.threshold, false);
-    PostValue(*fx, fx->ratioParam, c.ratio, false);
-    PostValue(*fx, fx->kneeParam, 0.0f, false);
-    PostValue(*fx, fx->attackParam, c.attackMs, false);
-    PostValue(*fx, fx->releaseParam, 10.0f, false);
+    PostValue(*fx, fx->Param(DynCFx::kThreshold), c.threshold, false);
+    PostValue(*fx, fx->Param(DynCFx::kRatio), c.ratio, false);
+    PostValue(*fx, fx->Param(DynCFx::kKnee), 0.0f, false);
+    PostValue(*fx, fx->Param(DynCFx::kAttack), c.attackMs, false);
+    PostValue(*fx, fx->Param(DynCFx::kRelease), 10.0f, false);
     const int hop = fx->Hop();
     const int step = 200 * hop;
     Signal x = Constant(step + 4000, c.quiet);
@@ -148,7 +148,7 @@ TEST(DynCFxTest, OneGainStepPerHopWhateverTheBlocks) {
   Signal reference;
   for (const std::vector<int>& blocks : {std::vector<int>{66}, {100}, {1}, {13, 700}, {1000}}) {
     auto fx = MakeEngine(44100.0, 1);
-    PostValue(*fx, fx->thresholdParam, -40.0f, false);
+    PostValue(*fx, fx->Param(DynCFx::kThreshold), -40.0f, false);
     static std::vector<float> hopGains;
     hopGains.clear();
     // The tap runs before the gain step of its chunk, so it sees the gain reached so far.
@@ -197,8 +197,8 @@ TEST(DynCFxTest, SideChainRouting) {
     SCOPED_TRACE(c.what);
     auto fx = MakeEngine(kRate, 2);
     fx->SetSideChainChannels(c.sideChainChannels);
-    PostValue(*fx, fx->sideChainModeParam, c.mode, false);
-    PostValue(*fx, fx->thresholdParam, -30.0f, false);
+    PostValue(*fx, fx->Param(DynCFx::kSideChainMode), c.mode, false);
+    PostValue(*fx, fx->Param(DynCFx::kThreshold), -30.0f, false);
     const int frames = 9600;
     Channels in = {Sine(1000.0, kRate, frames, 0.01), Sine(1000.0, kRate, frames, 0.01)};
     for (int s = 0; s < c.sideChainChannels; ++s) in.push_back(Sine(1000.0, kRate, frames, 1.0));
@@ -230,9 +230,9 @@ TEST(DynCFxTest, CompareAndInvertModesMatchTheFilteredModes) {
     for (float mode : group) {
       auto fx = MakeEngine(kRate, 1);
       fx->SetSideChainChannels(1);
-      PostValue(*fx, fx->sideChainModeParam, mode, false);
-      PostValue(*fx, fx->thresholdParam, -40.0f, false);
-      PostValue(*fx, fx->filterFreqParam, 1000.0f, false);
+      PostValue(*fx, fx->Param(DynCFx::kSideChainMode), mode, false);
+      PostValue(*fx, fx->Param(DynCFx::kThreshold), -40.0f, false);
+      PostValue(*fx, fx->Param(DynCFx::kFilterFreq), 1000.0f, false);
       Channels out;
       RunFx(*fx, in, out, 1, {256});
       if (reference.empty())
@@ -248,8 +248,8 @@ TEST(DynCFxTest, LookAheadDelaysTheAudio) {
   for (double rate : {44100.0, 48000.0, 96000.0}) {
     for (float ms : {0.0f, 1.0f, 2.0f, 5.0f}) {
       auto fx = MakeEngine(rate, 1);
-      PostValue(*fx, fx->thresholdParam, 0.0f, false);
-      PostValue(*fx, fx->lookAheadParam, ms, false);
+      PostValue(*fx, fx->Param(DynCFx::kThreshold), 0.0f, false);
+      PostValue(*fx, fx->Param(DynCFx::kLookAhead), ms, false);
       Signal x = Constant(2000, 0.0f);
       x[300] = 0.5f;
       Channels out;
@@ -269,15 +269,15 @@ TEST(DynCFxTest, LookAheadDelaysTheAudio) {
 TEST(DynCFxTest, MonitorSwitchesWithoutAGap) {
   for (float ms : {0.0f, 5.0f}) {
     auto fx = MakeEngine(kRate, 1);
-    PostValue(*fx, fx->thresholdParam, 0.0f, false);
-    PostValue(*fx, fx->lookAheadParam, ms, false);
+    PostValue(*fx, fx->Param(DynCFx::kThreshold), 0.0f, false);
+    PostValue(*fx, fx->Param(DynCFx::kLookAhead), ms, false);
     const Channels in = {Constant(20000, 0.5f)};
     Channels out;
     RunFx(*fx, in, out, 1, {128}, 0, 4096);
-    PostValue(*fx, fx->monitorParam, 1.0f, true);
+    PostValue(*fx, fx->Param(DynCFx::kSideChainMonitor), 1.0f, true);
     RunFx(*fx, in, out, 1, {128}, 4096, 8192);
     EXPECT_EQ(fx->Monitor(), 1);
-    PostValue(*fx, fx->monitorParam, 0.0f, true);
+    PostValue(*fx, fx->Param(DynCFx::kSideChainMonitor), 0.0f, true);
     RunFx(*fx, in, out, 1, {128}, 12288, 20000 - 12288);
     EXPECT_EQ(fx->Monitor(), 0);
     for (int i = 2000; i < 20000; ++i)
@@ -287,16 +287,16 @@ TEST(DynCFxTest, MonitorSwitchesWithoutAGap) {
 
 TEST(DynCFxTest, MonitorPlaysTheFilteredSideChain) {
   auto fx = MakeEngine(kRate, 1);
-  PostValue(*fx, fx->sideChainModeParam, 1.0f, false);
-  PostValue(*fx, fx->monitorParam, 1.0f, false);
-  PostValue(*fx, fx->filterFreqParam, 1000.0f, false);
-  PostValue(*fx, fx->filterWidthParam, 1.0f, false);
+  PostValue(*fx, fx->Param(DynCFx::kSideChainMode), 1.0f, false);
+  PostValue(*fx, fx->Param(DynCFx::kSideChainMonitor), 1.0f, false);
+  PostValue(*fx, fx->Param(DynCFx::kFilterFreq), 1000.0f, false);
+  PostValue(*fx, fx->Param(DynCFx::kFilterWidth), 1.0f, false);
   const int frames = 9600;
   Channels out, offBand, onBand;
   RunFx(*fx, {Sine(1000.0, kRate, frames, 0.5)}, onBand, 1, {256});
   auto other = MakeEngine(kRate, 1);
-  PostValue(*other, other->sideChainModeParam, 1.0f, false);
-  PostValue(*other, other->monitorParam, 1.0f, false);
+  PostValue(*other, other->Param(DynCFx::kSideChainMode), 1.0f, false);
+  PostValue(*other, other->Param(DynCFx::kSideChainMonitor), 1.0f, false);
   RunFx(*other, {Sine(8000.0, kRate, frames, 0.5)}, offBand, 1, {256});
   EXPECT_NEAR(PeakOf(onBand[0], frames - 960, frames), 0.5, 0.01);
   EXPECT_LT(PeakOf(offBand[0], frames - 960, frames), 0.25);
@@ -328,8 +328,8 @@ TEST(DynCFxTest, MetersReadTheLevelAndTheGainOnce) {
 // silent or non-finite.
 TEST(DynCFxTest, NonFiniteInputDoesNotStick) {
   auto fx = MakeEngine(kRate, 1);
-  PostValue(*fx, fx->sideChainModeParam, 1.0f, false);
-  PostValue(*fx, fx->thresholdParam, -40.0f, false);
+  PostValue(*fx, fx->Param(DynCFx::kSideChainMode), 1.0f, false);
+  PostValue(*fx, fx->Param(DynCFx::kThreshold), -40.0f, false);
   Signal x = Sine(1000.0, kRate, 24000, 0.5);
   x[5000] = std::numeric_limits<float>::quiet_NaN();
   x[5001] = std::numeric_limits<float>::infinity();
@@ -348,12 +348,12 @@ TEST(DynCFxTest, ProcessingAndSwitchingAllocateNothing) {
   const std::vector<int> blocks = {256}, mixed = {1000, 3};
   RunFx(*fx, in, out, 2, blocks, 0, 256);
   AllocationCounter counter;
-  PostValue(*fx, fx->lookAheadParam, 5.0f, true);
-  PostValue(*fx, fx->sideChainModeParam, 4.0f, true);
-  PostValue(*fx, fx->filterFreqParam, 3000.0f, true);
+  PostValue(*fx, fx->Param(DynCFx::kLookAhead), 5.0f, true);
+  PostValue(*fx, fx->Param(DynCFx::kSideChainMode), 4.0f, true);
+  PostValue(*fx, fx->Param(DynCFx::kFilterFreq), 3000.0f, true);
   RunFx(*fx, in, out, 2, blocks, 256, 4000);
-  PostValue(*fx, fx->monitorParam, 1.0f, true);
-  PostValue(*fx, fx->enableParam, 0.0f, true);
+  PostValue(*fx, fx->Param(DynCFx::kSideChainMonitor), 1.0f, true);
+  PostValue(*fx, fx->Param(DynCFx::kEnable), 0.0f, true);
   RunFx(*fx, in, out, 2, mixed, 4256, 10000);
   EXPECT_EQ(counter.Allocations(), 0);
 }
