@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <numbers>
 #include <string>
+
+#include "tests/support/CascadeMath.h"
 
 namespace {
 
@@ -22,16 +23,6 @@ const VnCascadeDesign& Design(Kind kind, int k) {
 
 std::string Name(Kind kind, int k) {
   return std::string(kind == Kind::kLowPass ? "low-pass " : "high-pass ") + std::to_string(k);
-}
-
-double ResponseDb(const VnCascadeDesign& d, double w) {
-  const std::complex<double> zi = std::polar(1.0, -w);
-  std::complex<double> h = d.gain;
-  for (int j = 0; j < d.sections; ++j) {
-    const VnCascadeSection& s = d.section[j];
-    h *= (1.0 + s.z1 * zi + s.z2 * zi * zi) / (1.0 + s.p1 * zi + s.p2 * zi * zi);
-  }
-  return 20.0 * std::log10(std::abs(h));
 }
 
 // Largest root magnitude of z^2 + p1 z + p2.
@@ -134,17 +125,17 @@ TEST(BandLimitDesignsTest, EveryDesignMeetsRippleStopbandAndStability) {
         // low-pass; the stopband is swept on a log axis from its edge.
         const double wPass = low ? wp * t : wp * std::pow(kPi / wp, t);
         const double wStop = low ? ws * std::pow(kPi / ws, t) : ws * t;
-        const double pass = ResponseDb(d, std::max(wPass, 1e-12));
+        const double pass = CascadeResponseDb(d, std::max(wPass, 1e-12));
         passMax = std::max(passMax, pass);
         passMin = std::min(passMin, pass);
-        if (wStop > 0.0) stopMax = std::max(stopMax, ResponseDb(d, wStop));
+        if (wStop > 0.0) stopMax = std::max(stopMax, CascadeResponseDb(d, wStop));
       }
       EXPECT_NEAR(passMax, 0.0, kTolDb);
       EXPECT_GE(passMin, -kRippleDb - kTolDb);
-      EXPECT_NEAR(ResponseDb(d, wp), -kRippleDb, kTolDb);
-      EXPECT_NEAR(ResponseDb(d, low ? 1e-12 : kPi), -kRippleDb, kTolDb);
+      EXPECT_NEAR(CascadeResponseDb(d, wp), -kRippleDb, kTolDb);
+      EXPECT_NEAR(CascadeResponseDb(d, low ? 1e-12 : kPi), -kRippleDb, kTolDb);
       EXPECT_LE(stopMax, -kStopDb + kTolDb);
-      EXPECT_NEAR(ResponseDb(d, ws), -kStopDb, 0.05);
+      EXPECT_NEAR(CascadeResponseDb(d, ws), -kStopDb, 0.05);
     }
   }
 }

@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <complex>
 #include <limits>
 #include <memory>
 #include <numbers>
-#include <random>
 #include <vector>
 
 #include "effect/dsp/BandLimitDesigns.h"
+#include "tests/support/CascadeMath.h"
 
 namespace {
 
@@ -25,14 +24,6 @@ CascadePtr MakeCascade(int channels, int maxSections) {
   return CascadePtr(NewIirCascade(channels, maxSections));
 }
 
-std::vector<float> Noise(int n, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<float> d(-1.0f, 1.0f);
-  std::vector<float> x(static_cast<size_t>(n));
-  for (float& v : x) v = d(rng);
-  return x;
-}
-
 // Runs one channel buffer through the cascade in pieces of the given sizes (cycled).
 void RunMono(VnIirCascade* c, const std::vector<float>& in, std::vector<float>& out, std::vector<int> pieces) {
   out.assign(in.size(), 0.0f);
@@ -44,45 +35,6 @@ void RunMono(VnIirCascade* c, const std::vector<float>& in, std::vector<float>& 
     IirCascadeProcess(c, &i, &o, n);
     pos += static_cast<size_t>(n);
   }
-}
-
-// The textbook direct form II, one section after another, for comparison.
-std::vector<float> Reference(const VnCascadeDesign& d, const std::vector<float>& x) {
-  std::vector<double> v(x.begin(), x.end());
-  for (int j = 0; j < d.sections; ++j) {
-    const VnCascadeSection& s = d.section[j];
-    double w1 = 0.0, w2 = 0.0;
-    for (double& sample : v) {
-      const double w = sample - s.p2 * w2 - s.p1 * w1;
-      sample = w + s.z2 * w2 + s.z1 * w1;
-      w2 = w1;
-      w1 = w;
-    }
-  }
-  std::vector<float> y(x.size());
-  for (size_t i = 0; i < x.size(); ++i) y[i] = static_cast<float>(d.gain * v[i]);
-  return y;
-}
-
-double ResponseDb(const VnCascadeDesign& d, double w) {
-  const std::complex<double> zi = std::polar(1.0, -w);
-  std::complex<double> h = d.gain;
-  for (int j = 0; j < d.sections; ++j) {
-    const VnCascadeSection& s = d.section[j];
-    h *= (1.0 + s.z1 * zi + s.z2 * zi * zi) / (1.0 + s.p1 * zi + s.p2 * zi * zi);
-  }
-  return 20.0 * std::log10(std::abs(h));
-}
-
-// Amplitude of the component at angular frequency w, fitted over whole periods.
-double ToneDb(const std::vector<float>& y, size_t start, double w) {
-  double s = 0.0, c = 0.0;
-  const size_t n = y.size() - start;
-  for (size_t i = start; i < y.size(); ++i) {
-    s += y[i] * std::sin(w * static_cast<double>(i));
-    c += y[i] * std::cos(w * static_cast<double>(i));
-  }
-  return 20.0 * std::log10(2.0 * std::hypot(s, c) / static_cast<double>(n));
 }
 
 TEST(VnIirCascadeTest, NewCascadeIsSilentUntilDesigned) {
@@ -100,7 +52,7 @@ TEST(VnIirCascadeTest, MatchesTextbookCascadeInAnyBlocking) {
   const std::vector<float> x = Noise(3001, 2);
   for (const VnCascadeDesign* d : {&kBandLimitLowPass[0], &kBandLimitLowPass[20], &kBandLimitHighPass[84],
                                    &kBandLimitLowPass[146], &kIdentityCascadeDesign}) {
-    const std::vector<float> expected = Reference(*d, x);
+    const std::vector<float> expected = ReferenceCascade(*d, x);
     for (std::vector<int> pieces : std::vector<std::vector<int>>{{3001}, {1}, {13, 64, 1000}}) {
       CascadePtr c = MakeCascade(1, 5);
       IirCascadeDesign(c.get(), *d);
@@ -112,17 +64,22 @@ TEST(VnIirCascadeTest, MatchesTextbookCascadeInAnyBlocking) {
 }
 
 // Stereo pairs run side by side, a third channel alone: every channel gives what one channel
-// alone gives, also in place.
+// alone gives, also in place, for every section count.
 TEST(VnIirCascadeTest, ChannelsAreIndependentAndInPlaceWorks) {
   constexpr int kFrames = 777;
-  std::vector<std::vector<float>> inputs;
-  for (unsigned ch = 0; ch < 3; ++ch) inputs.push_back(Noise(kFrames, 10 + ch));
-  CascadePtr c = MakeCascade(3, 5);
-  IirCascadeDesign(c.get(), kBandLimitHighPass[60]);
-  std::vector<std::vector<float>> buffers = inputs;
-  float* ptrs[3] = {buffers[0].data(), buffers[1].data(), buffers[2].data()};
-  IirCascadeProcess(c.get(), ptrs, ptrs, kFrames);
-  for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(buffers[ch], Reference(kBandLimitHighPass[60], inputs[ch])) << ch;
+  for (const VnCascadeDesign* d : {&kIdentityCascadeDesign, &kBandLimitHighPass[3], &kBandLimitLowPass[20],
+                                   &kBandLimitHighPass[60]}) {
+    std::vector<std::vector<float>> inputs;
+    for (unsigned ch = 0; ch < 3; ++ch) inputs.push_back(Noise(kFrames, 10 + ch));
+    CascadePtr c = MakeCascade(3, 5);
+    IirCascadeDesign(c.get(), *d);
+    std::vector<std::vector<float>> buffers = inputs;
+    float* ptrs[3] = {buffers[0].data(), buffers[1].data(), buffers[2].data()};
+    IirCascadeProcess(c.get(), ptrs, ptrs, 400);
+    for (float*& p : ptrs) p += 400;
+    IirCascadeProcess(c.get(), ptrs, ptrs, kFrames - 400);
+    for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(buffers[ch], ReferenceCascade(*d, inputs[ch])) << d->sections << " " << ch;
+  }
 }
 
 TEST(VnIirCascadeTest, SectionCountIsLimitedToTheMaximum) {
@@ -140,7 +97,7 @@ TEST(VnIirCascadeTest, SectionCountIsLimitedToTheMaximum) {
   const std::vector<float> x = Noise(500, 3);
   std::vector<float> y;
   RunMono(c.get(), x, y, {500});
-  EXPECT_EQ(y, Reference(firstThree, x));
+  EXPECT_EQ(y, ReferenceCascade(firstThree, x));
 }
 
 // A designed cascade at 48 kHz: a passband tone and a stopband tone come out at the level the
@@ -152,12 +109,12 @@ TEST(VnIirCascadeTest, TonesFollowTheDesignResponse) {
     CascadePtr c = MakeCascade(1, 5);
     IirCascadeDesign(c.get(), d);
     const double w = 2.0 * kPi * hz / kRate;
-    std::vector<float> x(96000), y;
-    for (size_t i = 0; i < x.size(); ++i) x[i] = static_cast<float>(std::sin(w * static_cast<double>(i)));
+    const std::vector<float> x = Sine(w, 96000);
+    std::vector<float> y;
     RunMono(c.get(), x, y, {256});
-    const double expected = ResponseDb(d, w);
+    const double expected = CascadeResponseDb(d, w);
     // The second second: the filter has settled, and it holds whole periods of the tone.
-    const double measured = ToneDb(y, 48000, w);
+    const double measured = ToneDb(y, 48000, y.size(), w);
     if (expected > -50.0)
       EXPECT_NEAR(measured, expected, 0.01) << hz;
     else
@@ -187,7 +144,7 @@ TEST(VnIirCascadeTest, ResetClearsTheState) {
   RunMono(c.get(), x, y, {300});
   IirCascadeReset(c.get());
   RunMono(c.get(), x, y, {300});
-  EXPECT_EQ(y, Reference(kBandLimitHighPass[40], x));
+  EXPECT_EQ(y, ReferenceCascade(kBandLimitHighPass[40], x));
 }
 
 }  // namespace
