@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <numbers>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "common/util/VnAlloc.h"
@@ -266,6 +268,37 @@ TEST(Rta, CreationRefusesBadArgumentsAndFailedAllocations) {
     EXPECT_EQ(RtaCreate(2, config, 1), nullptr) << "allocation " << failAt << " failing";
     gMemAllocHook = nullptr;
   }
+}
+
+// The editor reads without a lock while the audio thread feeds: whatever a read catches, every
+// level is a finite number and a reading is never lost for good.
+TEST(Rta, AReaderOnAnotherThreadSeesFiniteLevels) {
+  const RtaConfig* config = RtaSelectConfig(44100.0f);
+  VnRta* rta = RtaCreate(2, config, 1);
+  std::mt19937 rng(9);
+  std::uniform_real_distribution<float> uni(-1.0f, 1.0f);
+  Signal noise(2, std::vector<float>(config->fftSize * 30));
+  for (auto& ch : noise)
+    for (float& v : ch) v = uni(rng);
+
+  std::atomic<bool> done{false};
+  std::atomic<bool> allFinite{true};
+  std::thread reader([&] {
+    float levels[kRtaMaxBands];
+    while (!done.load()) {
+      if (RtaReadLevels(rta, levels))
+        for (int b = 0; b < config->bandCount; ++b)
+          if (!std::isfinite(levels[b])) allFinite = false;
+    }
+  });
+  Feed(rta, noise, 64);
+  done = true;
+  reader.join();
+  EXPECT_TRUE(allFinite);
+  // The racing reads leave the flag usable: one more frame gives a reading.
+  Feed(rta, Signal(2, std::vector<float>(config->fftSize, 0.1f)), 1000);
+  EXPECT_FALSE(Read(rta).empty());
+  RtaFree(rta);
 }
 
 // An FFT size no other test in this program uses, so its table is not yet cached.
