@@ -270,6 +270,25 @@ TEST(Rta, CreationRefusesBadArgumentsAndFailedAllocations) {
   }
 }
 
+// A band without weights sums its bins plainly: the same as weights of 1.
+TEST(Rta, AnUnweightedBandSumsItsBinsPlainly) {
+  const RtaConfig* base = RtaSelectConfig(48000.0f);
+  const std::vector<float> ones(11, 1.0f);
+  const RtaBand weighted = {80, 11, 1, ones.data(), 0.5f};
+  const RtaBand plain = {80, 11, 0, nullptr, 0.5f};
+  const float centre = 1000.0f;
+  const RtaConfig withWeights = {48000.0f, base->fftSize, 1.0f / 3.0f, 1, &centre, &weighted};
+  const RtaConfig withoutWeights = {48000.0f, base->fftSize, 1.0f / 3.0f, 1, &centre, &plain};
+  VnRta* a = RtaCreate(1, &withWeights, 1);
+  VnRta* b = RtaCreate(1, &withoutWeights, 1);
+  const Levels la = ReadSine(a, 960.0, 0.5);
+  const Levels lb = ReadSine(b, 960.0, 0.5);
+  ASSERT_EQ(la.size(), 1u);
+  EXPECT_EQ(la, lb);
+  RtaFree(a);
+  RtaFree(b);
+}
+
 // The editor reads without a lock while the audio thread feeds: whatever a read catches, every
 // level is a finite number and a reading is never lost for good.
 TEST(Rta, AReaderOnAnotherThreadSeesFiniteLevels) {
