@@ -1,0 +1,387 @@
+#include "effect/dsp/VnBiquadSection.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/BiquadMath.h"
+
+namespace {
+
+struct SectionDeleter {
+  void operator()(VnBiquadSection* s) const { FreeBiquadSection(s); }
+};
+using SectionPtr = std::unique_ptr<VnBiquadSection, SectionDeleter>;
+
+constexpr unsigned kLength = 192;  // 4 ms at 48 kHz
+
+VnBandSettings Band(float rate, float freq, float width, float heightDb, float gain = 1.0f) {
+  return {rate, freq, width, heightDb, gain};
+}
+
+SectionPtr MakeSection(int code, const VnBandSettings& band, int channels = 2, unsigned length = kLength) {
+  SectionPtr s(NewBiquadSection(code, channels));
+  BiquadSectionSetLength(s.get(), length);
+  BiquadSectionSetBand(s.get(), band, 0);
+  return s;
+}
+
+using Signal = std::vector<std::vector<float>>;  // [channel][frame]
+
+// Two different, non-repeating channels.
+Signal TestSignal(int channels, int frames) {
+  Signal x(static_cast<size_t>(channels), std::vector<float>(static_cast<size_t>(frames)));
+  for (int c = 0; c < channels; ++c)
+    for (int i = 0; i < frames; ++i)
+      x[c][i] = static_cast<float>(0.4 * std::sin(0.031 * i * (c + 1)) + 0.3 * std::sin(0.57 * i + c) +
+                                   0.1 * std::sin(2.3 * i));
+  return x;
+}
+
+int Feed(VnBiquadSection* s, const Signal& in, Signal& out, int start, int n) {
+  const float* src[8];
+  float* dst[8];
+  for (size_t c = 0; c < in.size(); ++c) {
+    src[c] = in[c].data() + start;
+    dst[c] = out[c].data() + start;
+  }
+  return BiquadSectionProcess(s, src, dst, n);
+}
+
+Signal RunBlocks(VnBiquadSection* s, const Signal& in, const std::vector<int>& blocks) {
+  Signal out(in.size(), std::vector<float>(in[0].size()));
+  const int frames = static_cast<int>(in[0].size());
+  size_t b = 0;
+  for (int start = 0; start < frames;) {
+    const int n = std::min(blocks[b++ % blocks.size()], frames - start);
+    Feed(s, in, out, start, n);
+    start += n;
+  }
+  return out;
+}
+
+TEST(VnBiquadSection, SineGainMatchesTheDesignedResponse) {
+  struct Case {
+    int code;
+    float freq, width, height, rate;
+  };
+  const Case cases[] = {
+      {kDesignPeaking, 1000, 1, 12, 48000},       {kDesignPeaking, 250, 0.5f, -9, 44100},
+      {kDesignPeaking, 12000, 2, 6, 96000},       {kDesignNotch, 3000, 1, 0, 48000},
+      {kDesignBandpass, 500, 2, 0, 44100},        {kDesignLowShelf, 200, 1, 8, 48000},
+      {kDesignHighShelf, 6000, 1, -10, 44100},    {kDesignVintageLowShelf, 100, 1.2f, 12, 48000},
+      {kDesignVintageHighShelf, 8000, 0.8f, -6, 96000}, {kDesignResonantLowShelf, 300, 2.5f, 6, 48000},
+      {kDesignResonantHighShelf, 5000, 4, 9, 192000},   {kDesignLowpass1Zero, 2000, 1, 0, 48000},
+      {kDesignLowpass2Zero, 800, 1, 0, 32000},    {kDesignHighpass, 150, 1, 0, 44100},
+  };
+  for (const Case& c : cases) {
+    const VnBandSettings band = Band(c.rate, c.freq, c.width, c.height, 0.8f);
+    const VnBiquadCoefs k = DesignBiquad(c.code, band);
+    for (double probe : {0.5, 1.0, 1.7}) {
+      const double f = c.freq * probe;
+      const double expected = BiquadGainDb(k, f, c.rate);
+      if (expected < -60.0 || f >= c.rate / 2) continue;  // below what a float signal shows reliably
+      SectionPtr s = MakeSection(c.code, band, 1);
+      const double measured = MeasureSineGainDb(
+          [&](const float* x, float* y, int n) {
+            const float* in[1] = {x};
+            float* out[1] = {y};
+            BiquadSectionProcess(s.get(), in, out, n);
+          },
+          f, c.rate, static_cast<int>(c.rate / 2), static_cast<int>(c.rate / 4));
+      EXPECT_NEAR(measured, expected, 0.05) << "code " << c.code << " at " << f << " Hz";
+    }
+  }
+}
+
+TEST(VnBiquadSection, NewSectionIsSilentUntilItsFirstSettings) {
+  SectionPtr s(NewBiquadSection(kDesignPeaking, 2));
+  const Signal in = TestSignal(2, 100);
+  const Signal out = RunBlocks(s.get(), in, {100});
+  for (const auto& ch : out)
+    for (float v : ch) EXPECT_EQ(v, 0.0f);
+}
+
+TEST(VnBiquadSection, LengthZeroMakesEveryChangeImmediate) {
+  SectionPtr s = MakeSection(kDesignPeaking, Band(48000, 1000, 1, 6), 1, 0);
+  const VnBandSettings moved = Band(48000, 5000, 2, -6);
+  BiquadSectionSetBand(s.get(), moved, 1);
+  EXPECT_EQ(s->remaining, 0u);
+  const VnBiquadCoefs expected = DesignBiquad(kDesignPeaking, moved);
+  EXPECT_EQ(s->coefs.b0, expected.b0);
+  EXPECT_EQ(s->coefs.a2, expected.a2);
+  BiquadSectionSetDesign(s.get(), kDesignNotch, 1);
+  EXPECT_EQ(s->currentDesign, kDesignNotch);
+  EXPECT_EQ(s->coefs.b0, DesignBiquad(kDesignNotch, moved).b0);
+}
+
+TEST(VnBiquadSection, ChangesInterpolateOrCrossfadeByTheirSize) {
+  struct Case {
+    float freq, width, height;
+    int design;
+    bool crossfade;
+  };
+  const Case cases[] = {
+      {1900, 1, 3, kDesignPeaking, false}, {2100, 1, 3, kDesignPeaking, true}, {500, 1, 3, kDesignPeaking, false},
+      {490, 1, 3, kDesignPeaking, true},   {1000, 1.6f, 3, kDesignPeaking, true}, {1000, 1.4f, 3, kDesignPeaking, false},
+      {1000, 1, 16, kDesignPeaking, true}, {1000, 1, -10, kDesignPeaking, true}, {1000, 1, 14, kDesignPeaking, false},
+      {1000, 1, 3, kDesignLowShelf, true}, {0, 1, 30, kDesignPeaking, false},
+  };
+  for (const Case& c : cases) {
+    SectionPtr s = MakeSection(kDesignPeaking, Band(48000, 1000, 1, 3));
+    if (c.design != kDesignPeaking)
+      BiquadSectionSetDesign(s.get(), c.design, 1);
+    else
+      BiquadSectionSetBand(s.get(), Band(48000, c.freq, c.width, c.height), 1);
+    EXPECT_EQ(s->remaining, kLength);
+    EXPECT_EQ((s->flags & kBiquadCrossfading) != 0, c.crossfade) << c.freq << " " << c.width << " " << c.height;
+  }
+  // A change away from 0 Hz is never large.
+  SectionPtr s = MakeSection(kDesignPeaking, Band(48000, 0, 1, 3));
+  BiquadSectionSetBand(s.get(), Band(48000, 10000, 3, 20), 1);
+  EXPECT_EQ(s->flags & kBiquadCrossfading, 0);
+}
+
+TEST(VnBiquadSection, InterpolationEndsExactlyOnTheDesign) {
+  SectionPtr s = MakeSection(kDesignPeaking, Band(48000, 1000, 1, 3));
+  const VnBandSettings moved = Band(48000, 1500, 1.2f, 6);
+  BiquadSectionSetBand(s.get(), moved, 1);
+  const Signal in = TestSignal(2, 1000);
+  Signal out(2, std::vector<float>(1000));
+  EXPECT_EQ(Feed(s.get(), in, out, 0, kLength - 1), 1);
+  // Midway the coefficients lie between the two designs.
+  const VnBiquadCoefs from = DesignBiquad(kDesignPeaking, Band(48000, 1000, 1, 3));
+  const VnBiquadCoefs to = DesignBiquad(kDesignPeaking, moved);
+  EXPECT_NEAR(s->coefs.a1, from.a1 + (to.a1 - from.a1) * (kLength - 1) / kLength, 1e-12);
+  EXPECT_EQ(Feed(s.get(), in, out, kLength - 1, 1), 0);
+  EXPECT_EQ(s->coefs.b0, to.b0);
+  EXPECT_EQ(s->coefs.b1, to.b1);
+  EXPECT_EQ(s->coefs.b2, to.b2);
+  EXPECT_EQ(s->coefs.a1, to.a1);
+  EXPECT_EQ(s->coefs.a2, to.a2);
+  EXPECT_EQ(s->current.freq, 1500.0f);
+}
+
+// Reference for a crossfade: the old filter running on, the new one started from silence, and
+// the linear blend of their float outputs.
+TEST(VnBiquadSection, CrossfadeBlendsOldAndNewFilters) {
+  const VnBandSettings a = Band(48000, 1000, 1, 6), b = Band(48000, 5000, 1, -6);
+  const int frames = 600, before = 50;
+  const Signal in = TestSignal(2, frames);
+
+  SectionPtr s = MakeSection(kDesignPeaking, a);
+  Signal out(2, std::vector<float>(frames));
+  Feed(s.get(), in, out, 0, before);
+  BiquadSectionSetBand(s.get(), b, 1);
+  Feed(s.get(), in, out, before, frames - before);
+
+  SectionPtr oldF = MakeSection(kDesignPeaking, a, 2, 0), newF = MakeSection(kDesignPeaking, b, 2, 0);
+  Signal yOld(2, std::vector<float>(frames)), yNew(2, std::vector<float>(frames));
+  Feed(oldF.get(), in, yOld, 0, frames);
+  Signal tail(2, std::vector<float>(in[0].begin() + before, in[0].end()));
+  tail[1].assign(in[1].begin() + before, in[1].end());
+  Signal tailOut(2, std::vector<float>(frames - before));
+  Feed(newF.get(), tail, tailOut, 0, frames - before);
+  for (int c = 0; c < 2; ++c) {
+    for (int i = 0; i < before; ++i) EXPECT_EQ(out[c][i], yOld[c][i]);
+    float p = 0.0f;
+    for (int i = before; i < frames; ++i) {
+      const float expected = i < before + static_cast<int>(kLength)
+                                 ? (1.0f - p) * yOld[c][i] + p * tailOut[c][i - before]
+                                 : tailOut[c][i - before];
+      p += 1.0f / kLength;
+      ASSERT_NEAR(out[c][i], expected, 1e-6) << c << " " << i;
+    }
+  }
+}
+
+TEST(VnBiquadSection, BypassCrossfadesToTheIdentityAndSettlesAfterOneTransition) {
+  SectionPtr s = MakeSection(kDesignHighShelf, Band(48000, 2000, 1, 12));
+  const Signal in = TestSignal(2, 1000);
+  Signal out(2, std::vector<float>(1000));
+  Feed(s.get(), in, out, 0, 100);
+  BiquadSectionSetBypass(s.get(), 1, 1);
+  EXPECT_NE(s->flags & kBiquadCrossfading, 0);
+  EXPECT_EQ(BiquadSectionIsBypassed(s.get()), 0);
+  EXPECT_EQ(Feed(s.get(), in, out, 100, kLength - 1), 1);
+  EXPECT_EQ(BiquadSectionIsBypassed(s.get()), 0);
+  EXPECT_EQ(Feed(s.get(), in, out, 100 + kLength - 1, 1), 0);
+  EXPECT_EQ(BiquadSectionIsBypassed(s.get()), 1);
+  Feed(s.get(), in, out, 100 + kLength, 50);
+  for (int c = 0; c < 2; ++c)
+    for (unsigned i = 100 + kLength; i < 150 + kLength; ++i) EXPECT_EQ(out[c][i], in[c][i]);
+
+  // Leaving the bypass interpolates from the identity back to the design.
+  BiquadSectionSetBypass(s.get(), 0, 1);
+  EXPECT_EQ(BiquadSectionIsBypassed(s.get()), 0);
+  EXPECT_EQ(s->flags & kBiquadCrossfading, 0);
+  EXPECT_EQ(s->remaining, kLength);
+  Feed(s.get(), in, out, 150 + kLength, 2 * kLength);
+  EXPECT_EQ(s->coefs.b0, DesignBiquad(kDesignHighShelf, Band(48000, 2000, 1, 12)).b0);
+}
+
+TEST(VnBiquadSection, ImmediateChangeStopsARunningInterpolation) {
+  SectionPtr s = MakeSection(kDesignPeaking, Band(48000, 1000, 1, 3));
+  BiquadSectionSetBand(s.get(), Band(48000, 1200, 1, 3), 1);
+  const Signal in = TestSignal(2, 200);
+  Signal out(2, std::vector<float>(200));
+  Feed(s.get(), in, out, 0, 20);
+  const VnBandSettings now = Band(48000, 1300, 1, 3);
+  BiquadSectionSetBand(s.get(), now, 0);
+  EXPECT_EQ(s->remaining, 0u);
+  Feed(s.get(), in, out, 20, 100);
+  const VnBiquadCoefs k = DesignBiquad(kDesignPeaking, now);
+  EXPECT_EQ(s->coefs.b0, k.b0);
+  EXPECT_EQ(s->coefs.a1, k.a1);
+}
+
+// A script of changes at fixed frames, replayed with different block sizes: the output must
+// not depend on how the host cuts the stream.
+Signal RunScript(const Signal& in, const std::vector<int>& blocks, bool inPlace) {
+  struct Change {
+    int frame;
+    std::function<void(VnBiquadSection*)> apply;
+  };
+  const std::vector<Change> script = {
+      {100, [](VnBiquadSection* s) { BiquadSectionSetBand(s, Band(48000, 1500, 1, 9), 1); }},
+      {200, [](VnBiquadSection* s) { BiquadSectionSetBand(s, Band(48000, 6000, 1, 9), 1); }},
+      {333, [](VnBiquadSection* s) { BiquadSectionSetDesign(s, kDesignLowShelf, 1); }},
+      {700, [](VnBiquadSection* s) { BiquadSectionSetBypass(s, 1, 1); }},
+      {1000, [](VnBiquadSection* s) { BiquadSectionSetBypass(s, 0, 1); }},
+      {1100, [](VnBiquadSection* s) { BiquadSectionSetBand(s, Band(48000, 6500, 1, 3), 1); }},
+  };
+  SectionPtr s = MakeSection(kDesignPeaking, Band(48000, 1000, 1, 6));
+  const int frames = static_cast<int>(in[0].size());
+  Signal out = inPlace ? in : Signal(in.size(), std::vector<float>(in[0].size()));
+  const Signal& src = inPlace ? out : in;
+  size_t next = 0, b = 0;
+  for (int start = 0; start < frames;) {
+    while (next < script.size() && script[next].frame == start) script[next++].apply(s.get());
+    int n = std::min(blocks[b++ % blocks.size()], frames - start);
+    if (next < script.size()) n = std::min(n, script[next].frame - start);
+    Feed(s.get(), src, out, start, n);
+    start += n;
+  }
+  return out;
+}
+
+TEST(VnBiquadSection, BlockSplitAndInPlaceGiveTheSameSamples) {
+  const Signal in = TestSignal(2, 1500);
+  const Signal whole = RunScript(in, {1500}, false);
+  EXPECT_EQ(RunScript(in, {1}, false), whole);
+  EXPECT_EQ(RunScript(in, {13, 64, 1, 7, 1000}, false), whole);
+  EXPECT_EQ(RunScript(in, {37}, true), whole);
+  EXPECT_EQ(RunScript(in, {1500}, true), whole);
+}
+
+TEST(VnBiquadSection, OddChannelCountsMatchPerChannelSections) {
+  const Signal in = TestSignal(3, 400);
+  SectionPtr s = MakeSection(kDesignNotch, Band(44100, 700, 0.5f, 0), 3);
+  BiquadSectionSetBand(s.get(), Band(44100, 900, 0.5f, 0), 1);
+  const Signal out = RunBlocks(s.get(), in, {400});
+  for (int c = 0; c < 3; ++c) {
+    SectionPtr one = MakeSection(kDesignNotch, Band(44100, 700, 0.5f, 0), 1);
+    BiquadSectionSetBand(one.get(), Band(44100, 900, 0.5f, 0), 1);
+    const Signal mono = RunBlocks(one.get(), Signal{in[c]}, {400});
+    EXPECT_EQ(mono[0], out[c]) << c;
+  }
+}
+
+TEST(VnBiquadSection, ResetDuringATransitionLandsOnTheTarget) {
+  for (bool bypass : {false, true}) {
+    SectionPtr s = MakeSection(kDesignPeaking, Band(48000, 1000, 1, 6), 1);
+    const VnBandSettings target = Band(48000, 4000, 1, -8);
+    BiquadSectionSetBand(s.get(), target, 1);
+    if (bypass) BiquadSectionSetBypass(s.get(), 1, 1);
+    const Signal in = TestSignal(1, 300);
+    Signal out(1, std::vector<float>(300));
+    Feed(s.get(), in, out, 0, 30);
+    BiquadSectionReset(s.get());
+    EXPECT_EQ(s->remaining, 0u);
+    EXPECT_EQ(s->current.freq, 4000.0f);
+    EXPECT_EQ(BiquadSectionIsBypassed(s.get()), bypass ? 1 : 0);
+    const VnBiquadCoefs expected = bypass ? kIdentityBiquad : DesignBiquad(kDesignPeaking, target);
+    EXPECT_EQ(s->coefs.b0, expected.b0);
+    EXPECT_EQ(s->coefs.a2, expected.a2);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(s->stateA[i], 0.0);
+    if (!bypass) {
+      const double measured = MeasureSineGainDb(
+          [&](const float* x, float* y, int n) {
+            const float* src[1] = {x};
+            float* dst[1] = {y};
+            BiquadSectionProcess(s.get(), src, dst, n);
+          },
+          4000, 48000, 4800, 9600);
+      EXPECT_NEAR(measured, -8.0, 0.05);
+    }
+  }
+}
+
+TEST(VnBiquadSection, SmallStepsEveryBlockNeverTurnIntoACrossfade) {
+  // Automation moving the frequency 1% per 64-frame block, faster than a 4 ms transition ends.
+  SectionPtr s = MakeSection(kDesignPeaking, Band(48000, 200, 1, 9));
+  const Signal in = TestSignal(2, 64);
+  Signal out(2, std::vector<float>(64));
+  float freq = 200;
+  for (int block = 0; block < 400; ++block) {
+    freq *= 1.01f;
+    BiquadSectionSetBand(s.get(), Band(48000, freq, 1, 9), 1);
+    ASSERT_EQ(s->flags & kBiquadCrossfading, 0) << block;
+    Feed(s.get(), in, out, 0, 64);
+  }
+  Feed(s.get(), in, out, 0, 64);
+  Feed(s.get(), in, out, 0, 64);
+  Feed(s.get(), in, out, 0, 64);
+  EXPECT_EQ(s->remaining, 0u);
+  EXPECT_EQ(s->coefs.a1, DesignBiquad(kDesignPeaking, Band(48000, freq, 1, 9)).a1);
+}
+
+TEST(VnBiquadSection, SmallChangeDuringACrossfadeKeepsItsPosition) {
+  SectionPtr s = MakeSection(kDesignPeaking, Band(48000, 1000, 1, 6));
+  BiquadSectionSetBand(s.get(), Band(48000, 5000, 1, 6), 1);
+  const Signal in = TestSignal(2, 100);
+  Signal out(2, std::vector<float>(100));
+  Feed(s.get(), in, out, 0, 100);
+  const float position = s->fadePosition;
+  BiquadSectionSetBand(s.get(), Band(48000, 5200, 1, 6), 1);
+  EXPECT_EQ(s->fadePosition, position);
+  EXPECT_EQ(s->remaining, kLength - 100);
+  EXPECT_EQ(s->next.b0, DesignBiquad(kDesignPeaking, Band(48000, 5200, 1, 6)).b0);
+  // A large one restarts it.
+  BiquadSectionSetBand(s.get(), Band(48000, 300, 1, 6), 1);
+  EXPECT_EQ(s->fadePosition, 0.0f);
+  EXPECT_EQ(s->remaining, kLength);
+}
+
+TEST(VnBiquadSection, NonFiniteInputDoesNotPoisonTheFilter) {
+  SectionPtr s = MakeSection(kDesignPeaking, Band(48000, 1000, 1, 6), 1);
+  Signal in = TestSignal(1, 200);
+  in[0][10] = std::numeric_limits<float>::quiet_NaN();
+  in[0][11] = std::numeric_limits<float>::infinity();
+  Signal out(1, std::vector<float>(200));
+  Feed(s.get(), in, out, 0, 64);
+  Feed(s.get(), in, out, 64, 136);
+  for (int i = 64; i < 200; ++i) EXPECT_TRUE(std::isfinite(out[0][i])) << i;
+}
+
+TEST(VnBiquadSection, ProcessingAndChangesDoNotAllocate) {
+  SectionPtr s = MakeSection(kDesignPeaking, Band(48000, 1000, 1, 6));
+  const Signal in = TestSignal(2, 256);
+  Signal out(2, std::vector<float>(256));
+  AllocationCounter counter;
+  BiquadSectionSetBand(s.get(), Band(48000, 3000, 1, 6), 1);
+  Feed(s.get(), in, out, 0, 128);
+  BiquadSectionSetBypass(s.get(), 1, 1);
+  Feed(s.get(), in, out, 128, 128);
+  BiquadSectionReset(s.get());
+  EXPECT_EQ(counter.Allocations(), 0);
+}
+
+}  // namespace
