@@ -62,8 +62,7 @@ bool IsFile(const std::string& path) {
 bool FolderOfExists(const std::string& path) {
   size_t offset = FileNameOffset(path);
   if (offset == 0) return true;
-  std::string folder = path.substr(0, offset - 1);
-  if (folder.empty()) folder = "/";
+  const std::string folder = offset > 1 ? path.substr(0, offset - 1) : std::string("/");
   struct stat st;
   return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
