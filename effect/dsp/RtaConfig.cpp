@@ -1,5 +1,6 @@
 #include "effect/dsp/RtaConfig.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -73,17 +74,18 @@ struct Tables {
         // The bin at the Nyquist frequency and the one below it are left out: their windowed
         // level is mostly leakage folded back from above.
         const int lastCandidate = n / 2 - 2;
-        int first = -1;
-        int last = -1;
-        for (int k = 1; k <= lastCandidate; ++k) {
-          if (BandPower(k * binHz, kCentres[b], rate) >= kWeightFloor) {
-            if (first < 0) first = k;
-            last = k;
-          }
-        }
+        auto power = [&](int k) { return BandPower(k * binHz, kCentres[b], rate); };
+        // The response has a single peak, next to the centre's bin: walk out from there.
+        int peak = std::clamp(static_cast<int>(std::lround(kCentres[b] / binHz)), 1, lastCandidate);
+        if (peak > 1 && power(peak - 1) > power(peak)) --peak;
+        if (peak < lastCandidate && power(peak + 1) > power(peak)) ++peak;
         Run& run = runs[r][b];
         run.offset = weights.size();
-        if (first < 0) continue;
+        if (power(peak) < kWeightFloor) continue;
+        int first = peak;
+        int last = peak;
+        while (first > 1 && power(first - 1) >= kWeightFloor) --first;
+        while (last < lastCandidate && power(last + 1) >= kWeightFloor) ++last;
         run.first = first;
         run.count = last - first + 1;
         for (int k = first; k <= last; ++k)

@@ -11,44 +11,82 @@ namespace {
 constexpr int kCoefsPerSection = 4;  // p2, z2, p1, z1
 constexpr int kStatePerSection = 2;  // w[n-2], w[n-1]
 
-// Runs `Lanes` channels side by side (the same operations on each lane, so the compiler may
-// put a stereo pair in one vector register) through `Sections` sections, with coefficients and
-// state held in locals for the whole block.
-template <int Sections, int Lanes>
-void RunFixed(const VnIirCascade* cascade, double* const* state, const float* const* in,
-              float* const* out, int samples) {
-  double c[Sections][kCoefsPerSection];
-  double s[Sections][kStatePerSection][Lanes];
+// One channel through `Sections` sections, coefficients and state in locals for the block.
+template <int Sections>
+void RunMono(const VnIirCascade* cascade, double* state, const float* in, float* out, int samples) {
+  double p2[Sections], z2[Sections], p1[Sections], z1[Sections], w2[Sections], w1[Sections];
   for (int j = 0; j < Sections; ++j) {
-    for (int q = 0; q < kCoefsPerSection; ++q) c[j][q] = cascade->coefs[j * kCoefsPerSection + q];
-    for (int l = 0; l < Lanes; ++l) {
-      s[j][0][l] = state[l][j * kStatePerSection];
-      s[j][1][l] = state[l][j * kStatePerSection + 1];
-    }
+    const double* c = cascade->coefs + j * kCoefsPerSection;
+    p2[j] = c[0];
+    z2[j] = c[1];
+    p1[j] = c[2];
+    z1[j] = c[3];
+    w2[j] = state[j * kStatePerSection];
+    w1[j] = state[j * kStatePerSection + 1];
   }
   const double gain = cascade->gain;
   for (int i = 0; i < samples; ++i) {
-    double v[Lanes];
-    for (int l = 0; l < Lanes; ++l) v[l] = in[l][i];
+    double v = in[i];
     for (int j = 0; j < Sections; ++j) {
-      const double p2 = c[j][0], z2 = c[j][1], p1 = c[j][2], z1 = c[j][3];
-      for (int l = 0; l < Lanes; ++l) {
-        const double w2 = s[j][0][l], w1 = s[j][1][l];
-        const double w = v[l] - p2 * w2 - p1 * w1;
-        v[l] = w + z2 * w2 + z1 * w1;
-        s[j][0][l] = w1;
-        s[j][1][l] = w;
-      }
+      const double w = v - p2[j] * w2[j] - p1[j] * w1[j];
+      v = w + z2[j] * w2[j] + z1[j] * w1[j];
+      w2[j] = w1[j];
+      w1[j] = w;
     }
-    for (int l = 0; l < Lanes; ++l) out[l][i] = static_cast<float>(gain * v[l]);
+    out[i] = static_cast<float>(gain * v);
   }
   for (int j = 0; j < Sections; ++j) {
-    for (int l = 0; l < Lanes; ++l) {
-      state[l][j * kStatePerSection] = s[j][0][l];
-      state[l][j * kStatePerSection + 1] = s[j][1][l];
-    }
+    state[j * kStatePerSection] = w2[j];
+    state[j * kStatePerSection + 1] = w1[j];
   }
 }
+
+#if defined(__GNUC__)
+// A stereo pair in one vector register: the same IEEE operations as RunMono lane by lane, so
+// the samples are identical and only the speed differs (about twice as fast).
+typedef double Double2 __attribute__((vector_size(16)));
+
+template <int Sections>
+void RunPair(const VnIirCascade* cascade, double* state0, double* state1, const float* in0,
+             const float* in1, float* out0, float* out1, int samples) {
+  Double2 p2[Sections], z2[Sections], p1[Sections], z1[Sections], w2[Sections], w1[Sections];
+  for (int j = 0; j < Sections; ++j) {
+    const double* c = cascade->coefs + j * kCoefsPerSection;
+    p2[j] = Double2{c[0], c[0]};
+    z2[j] = Double2{c[1], c[1]};
+    p1[j] = Double2{c[2], c[2]};
+    z1[j] = Double2{c[3], c[3]};
+    w2[j] = Double2{state0[j * kStatePerSection], state1[j * kStatePerSection]};
+    w1[j] = Double2{state0[j * kStatePerSection + 1], state1[j * kStatePerSection + 1]};
+  }
+  const Double2 gain = Double2{cascade->gain, cascade->gain};
+  for (int i = 0; i < samples; ++i) {
+    Double2 v = Double2{in0[i], in1[i]};
+    for (int j = 0; j < Sections; ++j) {
+      const Double2 w = v - p2[j] * w2[j] - p1[j] * w1[j];
+      v = w + z2[j] * w2[j] + z1[j] * w1[j];
+      w2[j] = w1[j];
+      w1[j] = w;
+    }
+    const Double2 y = gain * v;
+    out0[i] = static_cast<float>(y[0]);
+    out1[i] = static_cast<float>(y[1]);
+  }
+  for (int j = 0; j < Sections; ++j) {
+    state0[j * kStatePerSection] = w2[j][0];
+    state1[j * kStatePerSection] = w2[j][1];
+    state0[j * kStatePerSection + 1] = w1[j][0];
+    state1[j * kStatePerSection + 1] = w1[j][1];
+  }
+}
+#else
+template <int Sections>
+void RunPair(const VnIirCascade* cascade, double* state0, double* state1, const float* in0,
+             const float* in1, float* out0, float* out1, int samples) {
+  RunMono<Sections>(cascade, state0, in0, out0, samples);
+  RunMono<Sections>(cascade, state1, in1, out1, samples);
+}
+#endif
 
 // Any section count, one channel.
 void RunGeneric(const VnIirCascade* cascade, double* state, const float* in, float* out, int samples) {
@@ -69,21 +107,18 @@ void RunGeneric(const VnIirCascade* cascade, double* state, const float* in, flo
   }
 }
 
-template <int Lanes>
-bool RunLanes(const VnIirCascade* cascade, double* const* state, const float* const* in,
-              float* const* out, int samples) {
-  switch (cascade->sections) {
-    case 1: RunFixed<1, Lanes>(cascade, state, in, out, samples); return true;
-    case 2: RunFixed<2, Lanes>(cascade, state, in, out, samples); return true;
-    case 3: RunFixed<3, Lanes>(cascade, state, in, out, samples); return true;
-    case 4: RunFixed<4, Lanes>(cascade, state, in, out, samples); return true;
-    case 5: RunFixed<5, Lanes>(cascade, state, in, out, samples); return true;
-    default: return false;
-  }
-}
-
 double* ChannelState(const VnIirCascade* cascade, int channel) {
   return cascade->state + static_cast<std::ptrdiff_t>(channel) * cascade->maxSections * kStatePerSection;
+}
+
+// Channels in pairs, then the odd one alone.
+template <int Sections>
+void RunChannels(const VnIirCascade* cascade, const float* const* in, float* const* out, int samples) {
+  int c = 0;
+  for (; c + 1 < cascade->channels; c += 2)
+    RunPair<Sections>(cascade, ChannelState(cascade, c), ChannelState(cascade, c + 1), in[c], in[c + 1],
+                      out[c], out[c + 1], samples);
+  if (c < cascade->channels) RunMono<Sections>(cascade, ChannelState(cascade, c), in[c], out[c], samples);
 }
 
 // A NaN or infinity that reached the recursion would stay there for ever.
@@ -156,18 +191,16 @@ void IirCascadeDesign(VnIirCascade* cascade, const VnCascadeDesign& design) {
 void IirCascadeProcess(VnIirCascade* cascade, const float* const* in, float* const* out, int samples) {
   if (samples <= 0) return;
   ScopedFlushDenormals flush;
-  int ch = 0;
-  for (; ch + 1 < cascade->channels; ch += 2) {
-    double* state[2] = {ChannelState(cascade, ch), ChannelState(cascade, ch + 1)};
-    if (!RunLanes<2>(cascade, state, in + ch, out + ch, samples)) {
-      RunGeneric(cascade, state[0], in[ch], out[ch], samples);
-      RunGeneric(cascade, state[1], in[ch + 1], out[ch + 1], samples);
-    }
-  }
-  for (; ch < cascade->channels; ++ch) {
-    double* state[1] = {ChannelState(cascade, ch)};
-    if (!RunLanes<1>(cascade, state, in + ch, out + ch, samples))
-      RunGeneric(cascade, state[0], in[ch], out[ch], samples);
+  switch (cascade->sections) {
+    case 1: RunChannels<1>(cascade, in, out, samples); break;
+    case 2: RunChannels<2>(cascade, in, out, samples); break;
+    case 3: RunChannels<3>(cascade, in, out, samples); break;
+    case 4: RunChannels<4>(cascade, in, out, samples); break;
+    case 5: RunChannels<5>(cascade, in, out, samples); break;
+    default:
+      for (int c = 0; c < cascade->channels; ++c)
+        RunGeneric(cascade, ChannelState(cascade, c), in[c], out[c], samples);
+      break;
   }
   for (int c = 0; c < cascade->channels; ++c) ClearIfNotFinite(cascade, ChannelState(cascade, c));
 }

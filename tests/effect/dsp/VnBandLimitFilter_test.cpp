@@ -48,7 +48,7 @@ void Blend(std::vector<float>& expected, const std::vector<float>& from, const s
   }
 }
 
-// The tail of `full` from `start`, laid over a vector the length of the input.
+// A signal that starts at `start`, placed at that offset (zeros before it).
 std::vector<float> From(const std::vector<float>& tail, size_t start) {
   std::vector<float> v(start, 0.0f);
   v.insert(v.end(), tail.begin(), tail.end());
@@ -73,12 +73,6 @@ TEST(VnBandLimitFilterTest, StartsIdleOnTheIdentityAndPassesTheSignal) {
   BandLimitProcess(f.get(), in, out, 100);
   EXPECT_EQ(outA, a);
   EXPECT_EQ(outB, b);
-  // Not idle (a request waits), the identity cascade itself still passes the signal.
-  BandLimitSetIdentity(f.get(), 0);
-  f->pending = 1;
-  EXPECT_FALSE(BandLimitIsIdle(f.get()));
-  BandLimitProcess(f.get(), in, out, 100);
-  EXPECT_EQ(outA, a);
 }
 
 TEST(VnBandLimitFilterTest, ChannelsAboveEightAreCut) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -184,6 +187,50 @@ TEST(VnBandLimitPairTest, BothFiltersShapeTheSignal) {
   std::vector<float> y = x;
   ProcessMono(p.get(), y, 0, 4000);
   EXPECT_EQ(y, ReferenceCascade(lp, ReferenceCascade(hp, x)));
+}
+
+// A sine through a script of switches and frequency moves of both filters; returns the largest
+// step between neighbouring output samples.
+double LargestStep(int smooth) {
+  constexpr float kRate = 48000.0f;
+  PairPtr p = MakePair(1, kRate);
+  const std::vector<float> x = Sine(2.0 * kPi * 440.0 / kRate, 48000);
+  std::vector<float> y(x.size());
+  struct Move {
+    int at;
+    int what;  // 0: HP on/off, 1: LP on/off, 2: HP freq, 3: LP freq
+    float value;
+  };
+  const Move script[] = {{1000, 0, 1},     {3000, 1, 1},    {5000, 2, 300},  {5200, 2, 60},
+                         {7000, 3, 2000},  {9000, 3, 8000}, {11000, 0, 0},   {11100, 0, 1},
+                         {13000, 1, 0},    {15000, 2, 20},  {17000, 1, 1},   {17050, 3, 600},
+                         {20000, 0, 0},    {22000, 1, 0}};
+  size_t next = 0;
+  for (int pos = 0; pos < static_cast<int>(x.size()); pos += 50) {
+    while (next < std::size(script) && script[next].at <= pos) {
+      const Move& m = script[next++];
+      switch (m.what) {
+        case 0: BandLimitPairSetHighPassEnable(p.get(), static_cast<int>(m.value), smooth); break;
+        case 1: BandLimitPairSetLowPassEnable(p.get(), static_cast<int>(m.value), smooth); break;
+        case 2: BandLimitPairSetHighPassFreq(p.get(), m.value, smooth); break;
+        default: BandLimitPairSetLowPassFreq(p.get(), m.value, smooth); break;
+      }
+    }
+    const float* in = x.data() + pos;
+    float* out = y.data() + pos;
+    BandLimitPairProcess(p.get(), &in, &out, 50);
+  }
+  double largest = 0.0;
+  for (size_t i = 1; i < y.size(); ++i) largest = std::max(largest, std::abs(static_cast<double>(y[i]) - y[i - 1]));
+  return largest;
+}
+
+// Crossfaded switching keeps the output as smooth as the sine itself (its largest step between
+// samples); the same script switched at once clicks, which shows the detector can see it.
+TEST(VnBandLimitPairTest, SmoothedSwitchingDoesNotClick) {
+  const double sineStep = 2.0 * kPi * 440.0 / 48000.0;
+  EXPECT_LE(LargestStep(1), 1.25 * sineStep);
+  EXPECT_GE(LargestStep(0), 5.0 * sineStep);
 }
 
 }  // namespace

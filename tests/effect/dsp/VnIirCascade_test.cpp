@@ -64,17 +64,22 @@ TEST(VnIirCascadeTest, MatchesTextbookCascadeInAnyBlocking) {
 }
 
 // Stereo pairs run side by side, a third channel alone: every channel gives what one channel
-// alone gives, also in place.
+// alone gives, also in place, for every section count.
 TEST(VnIirCascadeTest, ChannelsAreIndependentAndInPlaceWorks) {
   constexpr int kFrames = 777;
-  std::vector<std::vector<float>> inputs;
-  for (unsigned ch = 0; ch < 3; ++ch) inputs.push_back(Noise(kFrames, 10 + ch));
-  CascadePtr c = MakeCascade(3, 5);
-  IirCascadeDesign(c.get(), kBandLimitHighPass[60]);
-  std::vector<std::vector<float>> buffers = inputs;
-  float* ptrs[3] = {buffers[0].data(), buffers[1].data(), buffers[2].data()};
-  IirCascadeProcess(c.get(), ptrs, ptrs, kFrames);
-  for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(buffers[ch], ReferenceCascade(kBandLimitHighPass[60], inputs[ch])) << ch;
+  for (const VnCascadeDesign* d : {&kIdentityCascadeDesign, &kBandLimitHighPass[3], &kBandLimitLowPass[20],
+                                   &kBandLimitHighPass[60]}) {
+    std::vector<std::vector<float>> inputs;
+    for (unsigned ch = 0; ch < 3; ++ch) inputs.push_back(Noise(kFrames, 10 + ch));
+    CascadePtr c = MakeCascade(3, 5);
+    IirCascadeDesign(c.get(), *d);
+    std::vector<std::vector<float>> buffers = inputs;
+    float* ptrs[3] = {buffers[0].data(), buffers[1].data(), buffers[2].data()};
+    IirCascadeProcess(c.get(), ptrs, ptrs, 400);
+    for (float*& p : ptrs) p += 400;
+    IirCascadeProcess(c.get(), ptrs, ptrs, kFrames - 400);
+    for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(buffers[ch], ReferenceCascade(*d, inputs[ch])) << d->sections << " " << ch;
+  }
 }
 
 TEST(VnIirCascadeTest, SectionCountIsLimitedToTheMaximum) {

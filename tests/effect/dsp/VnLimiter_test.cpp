@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
 #include <limits>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "common/util/VnAlloc.h"
@@ -241,6 +243,26 @@ TEST(Limiter, MeterReportsThePeakOfTheLoudestChannelOnceThenNothing) {
   Feed(lim, Signal(2, std::vector<float>(10, 0.0f)), 10);
   ASSERT_EQ(LimiterReadMeter(lim, &db), 1);
   EXPECT_EQ(db, -144.0f);
+  LimiterFree(lim);
+}
+
+// The editor reads the meter without a lock while the audio thread processes: every reading
+// is a real peak of the input, never more than the loudest sample.
+TEST(Limiter, MeterReadOnAnotherThreadStaysWithinTheInputsPeak) {
+  VnLimiter* lim = LimiterCreate(48000.0f, 2);
+  const Signal in = NoiseBursts(48000.0, 21);
+  const double peakDb = 20.0 * std::log10(PeakOf(in));
+  std::atomic<bool> done{false};
+  std::atomic<int> bad{0};
+  std::thread reader([&] {
+    float db = 0.0f;
+    while (!done.load())
+      if (LimiterReadMeter(lim, &db) && !(db >= -144.0f && db <= peakDb + 1e-4)) ++bad;
+  });
+  for (int pass = 0; pass < 5; ++pass) Feed(lim, in, 64);
+  done = true;
+  reader.join();
+  EXPECT_EQ(bad.load(), 0);
   LimiterFree(lim);
 }
 

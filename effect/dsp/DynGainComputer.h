@@ -1,0 +1,83 @@
+// The gain stage of the Clean dynamics engine. Once per hop it reads the side-chain level from
+// a half-wave detector group, looks it up in the static curve, moves the current gain toward
+// the curve's gain by an attack or release coefficient, and ramps the applied gain linearly to
+// the new value across the hop. Logarithms, powers and curve evaluations happen once per hop;
+// per frame there is only a ramped multiplication.
+//
+// Create and free off the audio thread. Setters, Reset and Apply run on the audio thread and
+// never allocate. The meter reads (ReadMeter, TakeMeterFlag) come from the user-interface
+// thread without a lock: a read that overlaps a hop may lose that hop's value.
+#pragma once
+
+#include <atomic>
+
+#include "effect/dsp/HalfWaveDetectorGroup.h"
+#include "effect/dsp/VnDynCurve.h"
+#include "effect/dsp/VnGainRamp.h"
+
+// A time constant is the time in which the gain covers this fraction of a step.
+inline constexpr float kDynGainFraction = 0.85f;
+// The gain change never goes below this, so silence and deep gating stay finite.
+inline constexpr float kDynGainFloorDb = -144.0f;
+inline constexpr int kDynGainMaxChannels = 8;
+
+struct DynGainComputer {
+  float sampleRate;
+  int channels;
+  int hop;             // frames
+  float gainOffsetDb;  // the make-up gain
+  float thresholdDb;
+  float ratio;         // the curve's slope: above 1 compresses, otherwise expands
+  float makeupFactor;  // linear, from gainOffsetDb
+  float attackMs, releaseMs;
+  float kneeDb;
+  VnGainRamp* ramp;                   // length = hop
+  HalfWaveDetectorGroup* detectors;   // owned by the engine
+  float currentGain;                  // linear
+  int framesLeftInHop;
+  float attackCoef, releaseCoef;      // the fraction of a step left after one hop
+  float fraction;
+  std::atomic<float> lowestGain;      // meter: ratios to the make-up factor
+  std::atomic<float> highestGain;
+  std::atomic<int> meterFrames;       // 1 when frames were processed since the last flag read
+  VnDynCurve curve;
+};
+
+// hop = trunc(sampleRate x hopMs / 1000), at least 1 frame. Attack 20 ms, release 80 ms,
+// ratio 1, threshold and offset 0 dB, hard knee; switches the detector group to mean square.
+// Null when an allocation fails or the arguments are unusable (1..8 channels, a positive
+// finite rate and hop, a detector group).
+DynGainComputer* NewDynGainComputer(float sampleRate, int channels, float hopMs,
+                                    HalfWaveDetectorGroup* detectors);
+// Frees the ramp; the detector group stays with its owner. Ignores null.
+void FreeDynGainComputer(DynGainComputer* computer);
+// Clears the detector history and the meter; the current gain, the ramp and the hop position
+// run on.
+void DynGainComputerReset(DynGainComputer* computer);
+
+// Each stores its value and rebuilds the curve.
+void DynGainComputerSetGainOffset(DynGainComputer* computer, float db);
+void DynGainComputerSetThreshold(DynGainComputer* computer, float db);
+void DynGainComputerSetRatio(DynGainComputer* computer, float ratio);
+void DynGainComputerSetKnee(DynGainComputer* computer, float kneeDb);
+// A time of 0 moves the gain to its target within one hop.
+void DynGainComputerSetAttackTime(DynGainComputer* computer, float ms);
+void DynGainComputerSetReleaseTime(DynGainComputer* computer, float ms);
+// Mean square when nonzero, else peak; forwarded to the detector group.
+void DynGainComputerSetDetectorMode(DynGainComputer* computer, int meanSquare);
+
+// The coefficient of a time constant: (1 - 0.85)^(hop x 1000 / (ms x sampleRate)); 0 for a
+// time of 0 or below.
+float DynGainTimeCoefficient(float ms, int hop, float sampleRate);
+
+int DynGainComputerFramesLeftInHop(const DynGainComputer* computer);
+// Multiplies frames of every channel in place by the ramped gain. Whenever a hop completes,
+// the next gain step is taken from the detector group first, so the caller feeds the detector
+// with a chunk before applying the gain to it and cuts its chunks at hop boundaries.
+void DynGainComputerApply(DynGainComputer* computer, float* const* channels, int frames);
+
+// The lowest and highest gain (relative to the make-up) since the last read, in dB
+// (-1e10 for values not above 0); then resets them.
+void DynGainComputerReadMeter(DynGainComputer* computer, float* lowestDb, float* highestDb);
+// 1 when frames were processed since the last call, then 0.
+int DynGainComputerTakeMeterFlag(DynGainComputer* computer);

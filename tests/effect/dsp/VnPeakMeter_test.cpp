@@ -1,0 +1,98 @@
+#include "effect/dsp/VnPeakMeter.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "common/util/VnAlloc.h"
+#include "effect/dsp/VnMinMaxTracker.h"
+
+namespace {
+
+struct MeterDeleter {
+  void operator()(VnPeakMeter* m) const { MemFree(m); }
+};
+using MeterPtr = std::unique_ptr<VnPeakMeter, MeterDeleter>;
+
+TEST(VnPeakMeter, TinySamplesAreFlushedAndPeaksKeptPerChannel) {
+  MeterPtr m(PeakMeterCreate(2));
+  std::vector<float> left = {5e-11f, -9.9e-11f, 0.25f, -1e-12f, -0.5f, 2e-10f};
+  std::vector<float> right = {-3e-11f, 8e-11f, 1e-20f, -7e-11f, 0.0f, 6e-11f};  // all tiny
+  float* ch[2] = {left.data(), right.data()};
+  PeakMeterFeed(m.get(), ch, 6);
+  EXPECT_EQ(left, (std::vector<float>{0, 0, 0.25f, 0, -0.5f, 2e-10f}));
+  EXPECT_EQ(right, std::vector<float>(6, 0.0f));
+  EXPECT_LT(m->peak[1], 1e-10f);
+  EXPECT_GT(m->peak[1], 0.0f);
+
+  EXPECT_EQ(PeakMeterReadChannel(m.get(), 0), 0.5f);
+  EXPECT_EQ(PeakMeterReadChannel(m.get(), 0), 0.0f);  // read and reset
+  EXPECT_EQ(PeakMeterReadChannel(m.get(), 1), 8e-11f);
+}
+
+TEST(VnPeakMeter, ReadMaxResetsEveryChannel) {
+  MeterPtr m(PeakMeterCreate(2));
+  std::vector<float> left = {0.1f, -0.3f}, right = {0.7f, 0.2f};
+  float* ch[2] = {left.data(), right.data()};
+  PeakMeterFeed(m.get(), ch, 2);
+  EXPECT_EQ(PeakMeterReadMax(m.get()), 0.7f);
+  EXPECT_EQ(PeakMeterReadChannel(m.get(), 0), 0.0f);
+  EXPECT_EQ(PeakMeterReadChannel(m.get(), 1), 0.0f);
+  EXPECT_EQ(PeakMeterReadMax(m.get()), 0.0f);
+  PeakMeterFeed(m.get(), ch, 2);
+  PeakMeterReset(m.get());
+  EXPECT_EQ(PeakMeterReadMax(m.get()), 0.0f);
+  EXPECT_EQ(PeakMeterTakeValid(m.get()), 1);  // the reset keeps the frame count
+}
+
+TEST(VnPeakMeter, ValidityCountsFramesEvenWithoutChannels) {
+  MeterPtr none(PeakMeterCreate(0));
+  EXPECT_EQ(PeakMeterTakeValid(none.get()), 0);
+  PeakMeterFeed(none.get(), nullptr, 10);
+  EXPECT_EQ(PeakMeterTakeValid(none.get()), 1);
+  EXPECT_EQ(PeakMeterTakeValid(none.get()), 0);
+
+  MeterPtr many(PeakMeterCreate(12));
+  EXPECT_EQ(many->channels, 8);
+}
+
+TEST(VnPeakMeter, OnlyMeteredChannelsAreTouched) {
+  MeterPtr m(PeakMeterCreate(1));
+  std::vector<float> a = {1e-12f, 0.5f}, b = {1e-12f, 0.9f};
+  float* ch[2] = {a.data(), b.data()};
+  PeakMeterFeed(m.get(), ch, 2);
+  EXPECT_EQ(a[0], 0.0f);
+  EXPECT_EQ(b[0], 1e-12f);
+  EXPECT_EQ(PeakMeterReadMax(m.get()), 0.5f);
+}
+
+TEST(VnMinMaxTracker, ReadsWhatArrivedSinceTheLastRead) {
+  VnMinMaxTracker t;
+  MinMaxReset(&t);
+  EXPECT_EQ(t.minValue, 1e10f);
+  EXPECT_EQ(t.maxValue, 0.0f);
+  float lo = -1, hi = -1;
+  EXPECT_EQ(MinMaxRead(&t, &lo, &hi), 0);
+  const float a[] = {0.5f, 0.2f, 0.9f};
+  const float b[] = {0.1f, 0.4f};
+  MinMaxUpdate(&t, a, 3);
+  MinMaxUpdate(&t, b, 2);
+  EXPECT_EQ(t.count, 5u);
+  EXPECT_EQ(MinMaxRead(&t, &lo, &hi), 1);
+  EXPECT_EQ(lo, 0.1f);
+  EXPECT_EQ(hi, 0.9f);
+  // A second read right away reports nothing and writes nothing.
+  lo = hi = -7;
+  EXPECT_EQ(MinMaxRead(&t, &lo, &hi), 0);
+  EXPECT_EQ(lo, -7.0f);
+  EXPECT_EQ(hi, -7.0f);
+  // The next period starts fresh: the old extremes are gone.
+  const float c[] = {0.3f};
+  MinMaxUpdate(&t, c, 1);
+  EXPECT_EQ(MinMaxRead(&t, &lo, &hi), 1);
+  EXPECT_EQ(lo, 0.3f);
+  EXPECT_EQ(hi, 0.3f);
+}
+
+}  // namespace
