@@ -4,6 +4,7 @@
 
 #include "common/VnParam.h"
 #include "common/VnValueType.h"
+#include "common/VnfxC.h"
 #include "common/util/VnGlobals.h"
 
 namespace {
@@ -167,4 +168,17 @@ std::optional<KvWidthRule> KvWidthRuleForType(float typeValue, int hostKind) {
 int KvWidthIndexForType(int index) {
   if (index < 0 || index >= kKvBandCount * kKvParamsPerBand || index % kKvParamsPerBand != kBandType) return -1;
   return index - kBandType + kBandWidth;
+}
+
+void KvApplyWidthRule(VnfxC* fx, int index, float typeValue, int hostKind) {
+  const int width = KvWidthIndexForType(index);
+  if (!fx || width < 0) return;
+  const std::optional<KvWidthRule> rule = KvWidthRuleForType(typeValue, hostKind);
+  VnParam* param = fx->Param(width);
+  if (!rule || !param) return;
+  param->SetType(rule->type);
+  if (rule->setRange) {
+    fx->SetMin(width, rule->minValue);
+    fx->SetMax(width, rule->maxValue);
+  }
 }

@@ -9,6 +9,7 @@
 #include "effect/KvParamIndex.h"
 
 class VnValueType;
+class VnfxC;
 
 // Longest name: "Comp1 SC EQ Width".
 inline constexpr int kKvParamNameSize = 20;
@@ -48,3 +49,8 @@ std::optional<KvWidthRule> KvWidthRuleForType(float typeValue, int hostKind);
 
 // The index of the band Width that a Type index drives, or -1 when index is not a band Type.
 int KvWidthIndexForType(int index);
+
+// Before a band Type of fx is set to typeValue: gives the band's Width the units, and unless
+// hostKind is Pro Tools the range, of that Type. The Width's value is not re-clamped until it
+// is next applied. Does nothing for other indices or a non-finite value.
+void KvApplyWidthRule(VnfxC* fx, int index, float typeValue, int hostKind);

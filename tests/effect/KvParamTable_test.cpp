@@ -10,6 +10,7 @@
 #include "common/VnValueType.h"
 #include "common/util/VnGlobals.h"
 #include "effect/KvFactoryPresets.h"
+#include "tests/effect/TableEffect.h"
 
 namespace {
 
@@ -186,6 +187,111 @@ TEST(WidthRule, OnlyBandTypesDriveAWidth) {
   EXPECT_EQ(KvWidthIndexForType(1), 3);
   EXPECT_EQ(KvWidthIndexForType(46), 48);
   for (int index : {-1, 0, 2, 3, 50, 61, 75, 89, 102, 103}) EXPECT_EQ(KvWidthIndexForType(index), -1) << index;
+}
+
+// The product effect's parameters as a host reaches them, under one host kind.
+class TableEffectTest : public testing::Test {
+ protected:
+  void Open(int hostKind) {
+    gHostKind = hostKind;
+    VnFxConfig config{44100.0f, 2, 2, VnFxConfigPushPerBlock};
+    ASSERT_EQ(effect.Init(&config), VnFxOk);
+  }
+  void TearDown() override { ResetGlobalsForTests(); }
+
+  std::string Text(int index) {
+    char text[32];
+    EXPECT_EQ(effect.GetValueText(index, text, sizeof text), VnFxOk);
+    return text;
+  }
+  float Min(int index) {
+    float v = -1;
+    effect.GetMin(index, &v);
+    return v;
+  }
+  float Max(int index) {
+    float v = -1;
+    effect.GetMax(index, &v);
+    return v;
+  }
+  float Value(int index) {
+    float v = -1;
+    effect.GetValue(index, &v);
+    return v;
+  }
+
+  TableEffect effect;
+};
+
+constexpr int kEq3Type = 11;
+constexpr int kEq3Width = 13;
+
+TEST_F(TableEffectTest, WidthFollowsTheTypeOutsideProTools) {
+  Open(kHostVst);
+  EXPECT_EQ(Text(kEq3Width), "1.000 oct");
+  effect.SetValue(kEq3Type, 9, 0);
+  EXPECT_EQ(Min(kEq3Width), 0.5f);
+  EXPECT_EQ(Max(kEq3Width), 5.0f);
+  EXPECT_EQ(Text(kEq3Width), "1.000 Q");
+  effect.SetValue(kEq3Type, 0, 0);
+  EXPECT_EQ(Min(kEq3Width), 0.01f);
+  EXPECT_EQ(Max(kEq3Width), 5.0f);
+  EXPECT_EQ(Text(kEq3Width), "1.000 oct");
+  // Other bands and other parameters keep their Widths.
+  EXPECT_EQ(Text(8), "1.000 oct");
+  effect.SetValue(kEq3Width - 1, 9, 0);  // a Freq, not a Type
+  EXPECT_EQ(Text(kEq3Width), "1.000 oct");
+}
+
+TEST_F(TableEffectTest, TheWidthValueIsClampedOnlyWhenNextSet) {
+  Open(kHostDirectX);
+  effect.SetValue(kEq3Width, 3, 0);
+  effect.SetValue(kEq3Type, 3.7f, 0);  // a vintage shelf
+  EXPECT_EQ(Max(kEq3Width), 1.4142135f);
+  EXPECT_EQ(Value(kEq3Width), 3.0f);
+  effect.SetValue(kEq3Width, 3, 0);
+  EXPECT_EQ(Value(kEq3Width), 1.4142135f);
+  effect.SetValue(kEq3Width, 0.1f, 0);
+  EXPECT_EQ(Value(kEq3Width), 0.70710677f);
+}
+
+TEST_F(TableEffectTest, ProToolsSwitchesOnlyTheUnits) {
+  Open(kHostProTools);
+  effect.SetValue(kEq3Type, 3, 0);
+  EXPECT_EQ(Text(kEq3Width), "1.000 Q");
+  EXPECT_EQ(Min(kEq3Width), 0.01f);
+  EXPECT_EQ(Max(kEq3Width), 5.0f);
+  effect.SetValue(kEq3Type, 6, 0);
+  EXPECT_EQ(Text(kEq3Width), "1.000 oct");
+}
+
+TEST_F(TableEffectTest, ANonFiniteTypeChangesNothing) {
+  Open(kHostVst);
+  effect.SetValue(kEq3Type, 9, 0);
+  effect.SetValue(kEq3Type, NAN, 0);
+  effect.SetValue(kEq3Type, INFINITY, 0);
+  EXPECT_EQ(Value(kEq3Type), 9.0f);
+  EXPECT_EQ(Min(kEq3Width), 0.5f);
+  EXPECT_EQ(Text(kEq3Width), "1.000 Q");
+}
+
+TEST_F(TableEffectTest, TextsAndNamesThroughTheEffect) {
+  Open(kHostVst);
+  const struct {
+    int index;
+    float value;
+    const char* text;
+  } cases[] = {
+      {2, 1500, "1.50 kHz"}, {2, 12500, "12.5 kHz"}, {96, 999.4f, "999 Hz"}, {53, 4, "1:4.0"},
+      {100, 0, "Off"},       {57, 7, "Cln RMS"},  // clamped to the gate's last mode
+  };
+  for (const auto& c : cases) {
+    effect.SetValue(c.index, c.value, 0);
+    EXPECT_EQ(Text(c.index), c.text) << c.index;
+  }
+  char name[8];
+  EXPECT_EQ(effect.GetParamName(90, name, sizeof name), VnFxOk);
+  EXPECT_STREQ(name, "Comp2 S");  // cut to the caller's buffer
 }
 
 }  // namespace

@@ -385,3 +385,87 @@ TEST(VnBiquadSection, ProcessingAndChangesDoNotAllocate) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bank of sections driven by a script of changes, processed either one section after another
+// or through the chained call.
+struct Bank {
+  std::vector<SectionPtr> sections;
+  std::vector<VnBiquadSection*> raw;
+  Bank(int count, int channels) {
+    for (int j = 0; j < count; ++j) {
+      const int code = j % 12;
+      sections.push_back(MakeSection(code, Band(48000, 50.0f * (j + 1), 1, j % 2 ? 6.0f : -4.0f), channels));
+      raw.push_back(sections.back().get());
+    }
+  }
+};
+
+Signal RunBank(int count, int channels, const std::vector<int>& blocks, bool chained, bool inPlace) {
+  Bank bank(count, channels);
+  const int frames = 3000;
+  const Signal in = TestSignal(channels, frames);
+  Signal out = inPlace ? in : Signal(in.size(), std::vector<float>(frames));
+  const Signal& src = inPlace ? out : in;
+  size_t b = 0;
+  int block = 0;
+  for (int start = 0; start < frames; ++block) {
+    // Changes between blocks: a small move, a large move, a bypass and its end.
+    VnBiquadSection* s = bank.raw[static_cast<size_t>(block) % bank.raw.size()];
+    if (block % 5 == 1) BiquadSectionSetBand(s, Band(48000, s->target.freq * 1.1f, 1, 3), 1);
+    if (block % 7 == 3) BiquadSectionSetBand(s, Band(48000, s->target.freq * 3.0f, 1, 3), 1);
+    if (block % 11 == 5) BiquadSectionSetBypass(bank.raw[0], 1, 1);
+    if (block % 11 == 9) BiquadSectionSetBypass(bank.raw[0], 0, 1);
+    const int n = std::min(blocks[b++ % blocks.size()], frames - start);
+    const float* srcPtr[8];
+    float* dstPtr[8];
+    for (int c = 0; c < channels; ++c) {
+      srcPtr[c] = src[c].data() + start;
+      dstPtr[c] = out[c].data() + start;
+    }
+    if (chained) {
+      BiquadSectionProcessChain(bank.raw.data(), count, srcPtr, dstPtr, n);
+    } else {
+      const float* const* from = srcPtr;
+      bool first = true;
+      for (VnBiquadSection* sec : bank.raw) {
+        if (BiquadSectionIsBypassed(sec)) continue;
+        BiquadSectionProcess(sec, first ? from : dstPtr, dstPtr, n);
+        first = false;
+      }
+      if (first)
+        for (int c = 0; c < channels; ++c) std::copy_n(srcPtr[c], n, dstPtr[c]);
+    }
+    start += n;
+  }
+  return out;
+}
+
+TEST(BiquadSectionProcessChain, GivesTheSamplesOfOneSectionAfterAnother) {
+  struct Case {
+    int count, channels;
+  };
+  for (const Case& c : {Case{10, 2}, Case{2, 2}, Case{1, 2}, Case{20, 2}, Case{5, 1}, Case{4, 3}}) {
+    for (bool inPlace : {false, true}) {
+      for (const std::vector<int>& blocks : {std::vector<int>{64}, std::vector<int>{1, 13, 5, 200, 9}}) {
+        const Signal reference = RunBank(c.count, c.channels, blocks, false, inPlace);
+        EXPECT_EQ(RunBank(c.count, c.channels, blocks, true, inPlace), reference)
+            << c.count << " sections, " << c.channels << " channels, in place " << inPlace;
+      }
+    }
+  }
+}
+
+TEST(BiquadSectionProcessChain, AllBypassedPassesTheInputOn) {
+  Bank bank(3, 2);
+  for (VnBiquadSection* s : bank.raw) BiquadSectionSetBypass(s, 1, 0);
+  const Signal in = TestSignal(2, 50);
+  Signal out(2, std::vector<float>(50));
+  const float* src[2] = {in[0].data(), in[1].data()};
+  float* dst[2] = {out[0].data(), out[1].data()};
+  EXPECT_EQ(BiquadSectionProcessChain(bank.raw.data(), 3, src, dst, 50), 0);
+  EXPECT_EQ(out, in);
+}
+
+}  // namespace
