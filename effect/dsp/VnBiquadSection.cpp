@@ -31,6 +31,32 @@ void EndTransition(VnBiquadSection* s) {
   s->remaining = 0;
 }
 
+bool SameCoefs(const VnBiquadCoefs& x, const VnBiquadCoefs& y) {
+  return x.b0 == y.b0 && x.b1 == y.b1 && x.b2 == y.b2 && x.a1 == y.a1 && x.a2 == y.a2;
+}
+
+void Reverse(VnBiquadSection* s, bool toIdentity) {
+  const unsigned done = s->transitionLength > s->remaining ? s->transitionLength - s->remaining : 0;
+  if (done == 0) {  // nothing faded yet: the outgoing filter simply stays
+    EndTransition(s);
+    return;
+  }
+  const VnBiquadCoefs outgoing = s->coefs;
+  s->coefs = s->next;
+  s->next = outgoing;
+  for (int i = 0; i < 2 * s->channels; ++i) {
+    const double a = s->stateA[i];
+    s->stateA[i] = s->stateB[i];
+    s->stateB[i] = a;
+  }
+  s->fadePosition = 1.0f - s->fadePosition;
+  s->remaining = done;
+  if (toIdentity)
+    s->flags |= kBiquadFadeToIdentity;
+  else
+    s->flags &= ~kBiquadFadeToIdentity;
+}
+
 void Update(VnBiquadSection* s, const VnBandSettings& settings, int design, int smooth) {
   const bool running = s->remaining > 0;
   const bool bypass = (s->flags & kBiquadBypassRequested) != 0;
@@ -54,6 +80,12 @@ void Update(VnBiquadSection* s, const VnBandSettings& settings, int design, int 
       const bool toIdentity = (s->flags & kBiquadFadeToIdentity) != 0;
       if ((bypass && toIdentity) || (!bypass && !toIdentity && !big)) {
         s->next = next;
+        return;
+      }
+      // Heading back to the filter that is fading out (a bypass undone within one transition):
+      // the crossfade runs backwards from where it stands instead of jumping to that filter.
+      if (SameCoefs(next, s->coefs)) {
+        Reverse(s, bypass);
         return;
       }
     }

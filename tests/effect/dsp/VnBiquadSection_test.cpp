@@ -469,3 +469,57 @@ TEST(BiquadSectionProcessChain, AllBypassedPassesTheInputOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VnBiquadSection, BypassUndoneWithinATransitionFadesBackWithoutAJump) {
+  const VnBandSettings band = Band(48000, 3000, 1, 12);
+  const int frames = 600, toggleOn = 100, toggleOff = 150;
+  Signal in(1, std::vector<float>(frames));
+  for (int i = 0; i < frames; ++i) in[0][i] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 3000 * i / 48000));
+
+  SectionPtr s = MakeSection(kDesignHighShelf, band, 1);
+  Signal out(1, std::vector<float>(frames));
+  Feed(s.get(), in, out, 0, toggleOn);
+  BiquadSectionSetBypass(s.get(), 1, 1);
+  Feed(s.get(), in, out, toggleOn, toggleOff - toggleOn);
+  const float position = s->fadePosition;
+  BiquadSectionSetBypass(s.get(), 0, 1);
+  EXPECT_FLOAT_EQ(s->fadePosition, 1.0f - position);
+  EXPECT_EQ(s->remaining, static_cast<unsigned>(toggleOff - toggleOn));
+  Feed(s.get(), in, out, toggleOff, frames - toggleOff);
+  EXPECT_EQ(s->remaining, 0u);
+  EXPECT_EQ(BiquadSectionIsBypassed(s.get()), 0);
+  const VnBiquadCoefs design = DesignBiquad(kDesignHighShelf, band);
+  EXPECT_EQ(s->coefs.b0, design.b0);
+  EXPECT_EQ(s->coefs.a1, design.a1);
+
+  // The same run without the toggle-off, to compare the sample after the toggle: the reversed
+  // fade moves by one step, where jumping back to the filter would move by the whole position.
+  SectionPtr ref = MakeSection(kDesignHighShelf, band, 1);
+  Signal refOut(1, std::vector<float>(frames));
+  Feed(ref.get(), in, refOut, 0, toggleOn);
+  BiquadSectionSetBypass(ref.get(), 1, 1);
+  Feed(ref.get(), in, refOut, toggleOn, frames - toggleOn);
+  double filterVsDry = 0;
+  for (int i = toggleOff - 5; i < toggleOff + 5; ++i) filterVsDry = std::max(filterVsDry, std::fabs(static_cast<double>(in[0][i]) * 3.5));
+  const double oneStep = filterVsDry * 3.0 / kLength;
+  for (int i = toggleOff; i < toggleOff + 2; ++i) EXPECT_LT(std::fabs(out[0][i] - refOut[0][i]), oneStep) << i;
+  // After the fade back it is the filter again, exactly as if the bypass had never happened.
+  SectionPtr plain = MakeSection(kDesignHighShelf, band, 1);
+  Signal plainOut(1, std::vector<float>(frames));
+  Feed(plain.get(), in, plainOut, 0, frames);
+  for (int i = frames - 100; i < frames; ++i) EXPECT_NEAR(out[0][i], plainOut[0][i], 1e-5) << i;
+}
+
+TEST(VnBiquadSection, BypassUndoneBeforeAnySampleKeepsTheFilter) {
+  SectionPtr s = MakeSection(kDesignPeaking, Band(48000, 1000, 1, 6), 1);
+  const VnBiquadCoefs before = s->coefs;
+  BiquadSectionSetBypass(s.get(), 1, 1);
+  BiquadSectionSetBypass(s.get(), 0, 1);
+  EXPECT_EQ(s->remaining, 0u);
+  EXPECT_EQ(s->coefs.b0, before.b0);
+  EXPECT_EQ(s->coefs.a2, before.a2);
+}
+
+}  // namespace
