@@ -223,14 +223,15 @@ void DynFx::OnMode(float value, Fx* owner) {
   self->bindings[kWarmDetect].Apply(warm ? 1.0f : 0.0f);
 }
 
-// A section that is off and has nothing queued switches at once. Otherwise the switch goes
-// through the task queue, so it sees the on/off state that the tasks before it leave: an
-// Enable change applied in the same batch then fades the engine that was really running.
+// A section that is off and has nothing queued switches at once (switching on resets the
+// engine it fades in). Otherwise the switch goes through the task queue, so it sees the on/off
+// state that the tasks before it leave: an Enable change applied in the same batch then fades
+// the engine that was really running. Without smoothing the tasks run at once.
 void DynFx::OnCleanSelect(float, Fx* owner) {
   DynFx* self = Self(owner);
   const bool idle = self->transitionLeft == 0 && self->requestedTransition == 0 &&
                     self->QueuedTasks() == 0;
-  if (!self->IsSmoothing() || (self->enabled == 0 && Trunc(self->Value(kEnable)) == 0 && idle)) {
+  if (self->enabled == 0 && Trunc(self->Value(kEnable)) == 0 && idle) {
     self->SelectEngine();
     return;
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -76,8 +77,9 @@ TEST(DynFxTest, ForwardsSettingsToBothEngines) {
     Channels out;
     PostValue(*fx, fx->Param(c.binding), c.value, true);
     Block(*fx, in, out, 0, 256);
-    if (c.cleanBinding >= 0)
+    if (c.cleanBinding >= 0) {
       EXPECT_EQ(fx->Clean().Param(static_cast<DynCFx::Binding>(c.cleanBinding)).Value(), c.expected);
+    }
     // Switch to the Vintage engine so that it applies what waited for it.
     PostValue(*fx, fx->Param(DynFx::kMode), c.binding == DynFx::kMode ? c.value : 2.0f, true);
     Block(*fx, in, out, 256, 2048);
@@ -301,6 +303,27 @@ TEST(DynFxTest, OnOffAndSwitchScriptDoesNotClick) {
   RunFx(*fx, in, out, 2, {64}, at, frames - at);
   for (int ch = 0; ch < 2; ++ch) EXPECT_LT(LargestStep(out[ch], 2000, frames), ownStep * 1.05 + 0.003);
   EXPECT_EQ(fx->CleanActive(), 0);
+}
+
+// An engine switched to without smoothing starts from a cleared state: what its look-ahead
+// line held when it last ran is never played.
+TEST(DynFxTest, UnsmoothedSwitchPlaysNoStaleAudio) {
+  auto fx = MakeSection();
+  PostValue(*fx, fx->Param(DynFx::kLook), 3.0f, false);
+  PostValue(*fx, fx->Param(DynFx::kMode), 2.0f, false);
+  Channels in = StereoSine(300.0, 6000, 0.5);
+  for (Signal& channel : in) std::fill(channel.begin() + 2000, channel.end(), 0.0f);
+  Channels out;
+  RunFx(*fx, in, out, 2, {256}, 0, 2000);
+  ASSERT_EQ(fx->CleanActive(), 0);
+  PostValue(*fx, fx->Param(DynFx::kMode), 0.0f, false);
+  RunFx(*fx, in, out, 2, {256}, 2000, 2000);
+  ASSERT_EQ(fx->CleanActive(), 1);
+  PostValue(*fx, fx->Param(DynFx::kMode), 2.0f, false);
+  RunFx(*fx, in, out, 2, {256}, 4000, 2000);
+  ASSERT_EQ(fx->CleanActive(), 0);
+  EXPECT_EQ(PeakOf(out[0], 4000, 6000), 0.0);
+  EXPECT_EQ(PeakOf(out[1], 4000, 6000), 0.0);
 }
 
 TEST(DynFxTest, ProcessingAndSwitchingAllocateNothing) {
