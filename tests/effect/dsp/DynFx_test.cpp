@@ -195,6 +195,7 @@ TEST(DynFxTest, SideChainTapFollowsTheRunningEngine) {
   fx->SetSideChainTap(1, 1, [](void*, float**, int frames, int) { calls.push_back(frames); return 0; },
                       nullptr);
   EXPECT_EQ(fx->Clean().Tap().on.load(), 1);
+  EXPECT_EQ(fx->Vintage().Tap().on.load(), 0);
   const Channels in = StereoSine(300.0, 8192, 0.5);
   Channels out;
   Block(*fx, in, out, 0, 216);
@@ -203,6 +204,7 @@ TEST(DynFxTest, SideChainTapFollowsTheRunningEngine) {
   Block(*fx, in, out, 216, 1024);
   EXPECT_EQ(fx->CleanActive(), 0);
   EXPECT_EQ(fx->Clean().Tap().on.load(), 0);
+  EXPECT_EQ(fx->Vintage().Tap().on.load(), 1);
   calls.clear();
   Block(*fx, in, out, 1240, 256);
   EXPECT_EQ(calls, (std::vector<int>{256}));
