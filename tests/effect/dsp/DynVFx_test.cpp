@@ -478,7 +478,8 @@ TEST(DynVFxTest, SwitchingNeverClicks) {
   Engine e(48000.0f, 2, 0, 2);
   const int frames = 48000;
   const Signal tone = Sine(100.0, 0.5, frames);
-  const Signal key = Sine(1000.0, 0.8, frames);
+  const Signal key = Sine(200.0, 0.8, frames);
+  e.Set(DynVFx::kFilterFreq, 200.0f);
   struct Step {
     int frame;
     DynVFx::Binding binding;
@@ -507,9 +508,10 @@ TEST(DynVFxTest, SwitchingNeverClicks) {
       std::copy(part[static_cast<size_t>(ch)].begin(), part[static_cast<size_t>(ch)].end(),
                 out[static_cast<size_t>(ch)].begin() + pos);
   }
-  // The key's 1 kHz at up to 0.8 steps by 0.105 per frame; the tone by 0.0065.
+  // The key (200 Hz at 0.8) steps by up to 0.021 per frame, the tone by 0.0065; a 4 ms
+  // crossfade between two such signals adds at most 1.3 / 192.
   for (size_t i = 1; i < static_cast<size_t>(frames); ++i) {
-    ASSERT_LT(std::fabs(out[0][i] - out[0][i - 1]), 0.12f) << "frame " << i;
+    ASSERT_LT(std::fabs(out[0][i] - out[0][i - 1]), 0.035f) << "frame " << i;
     ASSERT_TRUE(std::isfinite(out[1][i]));
   }
 }
