@@ -173,6 +173,34 @@ TEST(DynFxTest, ModeChangeWhileOffAppliesAtOnce) {
   EXPECT_EQ(fx->CleanActive(), 0);
 }
 
+// Switching off during an engine switch waits for the switch to end, then fades the new
+// engine out.
+TEST(DynFxTest, OffDuringASwitchWaitsForIt) {
+  auto fx = MakeSection();
+  const Channels in = StereoSine(300.0, 8192, 0.5);
+  Channels out;
+  Block(*fx, in, out, 0, 256);
+  PostValue(*fx, fx->Param(DynFx::kMode), 2.0f, true);
+  Block(*fx, in, out, 256, 64);
+  PostValue(*fx, fx->Param(DynFx::kEnable), 0.0f, true);
+  Block(*fx, in, out, 320, 64);
+  EXPECT_EQ(fx->TransitionKind(), DynFx::kEngineSwitch);
+  EXPECT_EQ(fx->Enabled(), 1);
+  Block(*fx, in, out, 384, kTransition - 128);  // the switch ends exactly here
+  EXPECT_EQ(fx->TransitionLeft(), 0u);
+  EXPECT_EQ(fx->CleanActive(), 1);
+  // The block after the switch selects the new engine; the waiting change applies after it.
+  Block(*fx, in, out, 256 + kTransition, 16);
+  EXPECT_EQ(fx->CleanActive(), 0);
+  EXPECT_EQ(fx->Enabled(), 1);
+  Block(*fx, in, out, 272 + kTransition, 16);
+  EXPECT_EQ(fx->TransitionKind(), DynFx::kOnOff);
+  EXPECT_EQ(static_cast<int>(fx->TransitionLeft()), kTransition - 16);
+  Block(*fx, in, out, 288 + kTransition, 1024);
+  EXPECT_EQ(fx->Enabled(), 0);
+  EXPECT_EQ(fx->CleanActive(), 0);
+}
+
 TEST(DynFxTest, GateClampsModeToTheCleanEngine) {
   auto fx = MakeSection(1);
   const Channels in = StereoSine(300.0, 4096, 0.5);
