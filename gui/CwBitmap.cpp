@@ -1,0 +1,16 @@
+#include "gui/CwBitmap.h"
+
+CwBitmap::~CwBitmap() { Free(); }
+
+void CwBitmap::Set(HBITMAP bitmap, int w, int h) {
+  if (handle && handle != bitmap) Free();
+  handle = bitmap;
+  width = w;
+  height = h;
+}
+
+void CwBitmap::Free() {
+  if (handle) DeleteObject(handle);
+  handle = nullptr;
+  width = height = 0;
+}
