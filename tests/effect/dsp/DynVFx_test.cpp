@@ -423,6 +423,23 @@ TEST(DynVFxTest, MonitorSwitchCrossfadesOverTheTransition) {
   EXPECT_EQ(e.fx().Monitor(), 1);
 }
 
+// Back from the monitor with a look-ahead: the side chain (the input, mode 0) hands over to
+// the delayed, compressed signal in one straight glide, never above the one nor below the other.
+TEST(DynVFxTest, MonitorOffGlidesBackUnderLookAhead) {
+  Engine e;
+  e.Set(DynVFx::kLookAhead, 5.0f);
+  e.Set(DynVFx::kSideChainMonitor, 1.0f);
+  const Signal held = e.RunMono(Constant(0.5f, 4800));
+  ASSERT_EQ(held.back(), 0.5f);
+  const double compressed = 0.5 * std::pow(10.0, CompressorGainDb(Db(0.5), -30, 2.5) / 20.0);
+  e.Set(DynVFx::kSideChainMonitor, 0.0f, true);
+  const Signal out = e.RunMono(Constant(0.5f, 1000), 64);
+  for (size_t k = 0; k < out.size(); ++k) {
+    const double p = std::min(1.0, static_cast<double>(k) / 192.0);
+    ASSERT_NEAR(out[k], (1.0 - p) * 0.5 + p * compressed, 2e-3) << k;
+  }
+}
+
 // Only a change to or from the unfiltered mode crossfades; between filtered modes the
 // detection switches at the next sub-block.
 TEST(DynVFxTest, SideChainModeFadesOnlyToAndFromUnfiltered) {
@@ -461,7 +478,8 @@ TEST(DynVFxTest, SwitchingNeverClicks) {
   Engine e(48000.0f, 2, 0, 2);
   const int frames = 48000;
   const Signal tone = Sine(100.0, 0.5, frames);
-  const Signal key = Sine(1000.0, 0.8, frames);
+  const Signal key = Sine(200.0, 0.8, frames);
+  e.Set(DynVFx::kFilterFreq, 200.0f);
   struct Step {
     int frame;
     DynVFx::Binding binding;
@@ -490,9 +508,10 @@ TEST(DynVFxTest, SwitchingNeverClicks) {
       std::copy(part[static_cast<size_t>(ch)].begin(), part[static_cast<size_t>(ch)].end(),
                 out[static_cast<size_t>(ch)].begin() + pos);
   }
-  // The key's 1 kHz at up to 0.8 steps by 0.105 per frame; the tone by 0.0065.
+  // The key (200 Hz at 0.8) steps by up to 0.021 per frame, the tone by 0.0065; a 4 ms
+  // crossfade between two such signals adds at most 1.3 / 192.
   for (size_t i = 1; i < static_cast<size_t>(frames); ++i) {
-    ASSERT_LT(std::fabs(out[0][i] - out[0][i - 1]), 0.12f) << "frame " << i;
+    ASSERT_LT(std::fabs(out[0][i] - out[0][i - 1]), 0.035f) << "frame " << i;
     ASSERT_TRUE(std::isfinite(out[1][i]));
   }
 }
