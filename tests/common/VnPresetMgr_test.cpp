@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "common/VnPluginC.h"
+#include "common/util/VnGlobals.h"
 #include "common/util/VnRegistry.h"
+#include "effect/ConvertLegacyPreset.h"
+#include "resources/KvDialogResources.h"
 #include "gui/CwFrame.h"
 #include "platform/win32/desktop.h"
 #include "tests/support/RecordingGuiHost.h"
@@ -599,6 +602,239 @@ TEST_F(PresetMgrTest, AWriteThatFailsHalfwayLeavesTheOldFileIntact) {
   ASSERT_EQ(desktop::MessageBoxes().size(), 1u);
   EXPECT_NE(desktop::MessageBoxes()[0].text.find(UserFile()), std::string::npos);
   EXPECT_EQ(PresetListCount(mgr->GetUserPresets()), 40);
+}
+
+// --- Save As ---
+
+class PresetMgrDialogTest : public PresetMgrTest {
+ protected:
+  void SetUp() override {
+    PresetMgrTest::SetUp();
+    KvRegisterDialogResources(gModuleInstance);
+  }
+};
+
+TEST_F(PresetMgrDialogTest, SaveAsAsksForTheNameOverTheEditorWindow) {
+  auto mgr = OpenInstance();
+  HWND editor = desktop::CreateHostWindow(783, 465);
+  frame.Open(editor, &params, &host);
+  params.SetValue(4, 9.0f);
+  desktop::QueueDialogAnswer(desktop::DialogAnswer().Type("Bright*").Press(IDOK));
+  EXPECT_EQ(mgr->SavePresetAs(nullptr, 0, kParams), 1);
+
+  ASSERT_EQ(desktop::Dialogs().size(), 1u);
+  const desktop::DialogRecord& shown = desktop::Dialogs()[0];
+  EXPECT_EQ(shown.caption, "Save Preset As...");
+  EXPECT_EQ(shown.owner, editor);
+  EXPECT_EQ(shown.focusIdAtOpen, IDC_PRESET_NAME);
+  // Centred on the 1920 x 1080 screen.
+  EXPECT_NEAR((shown.windowRect.left + shown.windowRect.right) / 2, 960, 1);
+  EXPECT_NEAR((shown.windowRect.top + shown.windowRect.bottom) / 2, 540, 1);
+  // The typed name is kept whole, mark and all.
+  auto saved = ReadPresets(UserFile());
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].name, "Bright*");
+  EXPECT_EQ(saved[0].values[4], 9.0f);
+  EXPECT_STREQ(mgr->GetCurrentName(), "Bright*");
+}
+
+TEST_F(PresetMgrDialogTest, SaveAsTakesAtMost255Characters) {
+  auto mgr = OpenInstance();
+  std::string typed(300, 'a');
+  for (size_t i = 0; i < typed.size(); ++i) typed[i] = static_cast<char>('a' + i % 26);
+  desktop::QueueDialogAnswer(desktop::DialogAnswer().SetText(IDC_PRESET_NAME, typed).Press(IDOK));
+  ASSERT_EQ(mgr->SavePresetAs("Kelvarine 5 EQ", 0, 50), 1);
+  auto saved = ReadPresets(UserFile());
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].name, typed.substr(0, kPresetNameMax));
+  EXPECT_EQ(saved[0].plug, "Kelvarine 5 EQ");
+  EXPECT_EQ(saved[0].values.size(), 50u);
+}
+
+TEST_F(PresetMgrDialogTest, SaveAsSavesNothingWhenCancelledEmptyOrRefused) {
+  auto mgr = OpenInstance();
+  desktop::QueueDialogAnswer(desktop::DialogAnswer().Type("Never").Press(IDCANCEL));
+  EXPECT_EQ(mgr->SavePresetAs(nullptr, 0, kParams), 0);
+  desktop::QueueDialogAnswer(desktop::DialogAnswer().Press(IDOK));
+  EXPECT_EQ(mgr->SavePresetAs(nullptr, 0, kParams), 0);
+  EXPECT_TRUE(desktop::MessageBoxes().empty());
+  desktop::QueueDialogAnswer(desktop::DialogAnswer().Type("12\" inch").Press(IDOK));
+  EXPECT_EQ(mgr->SavePresetAs(nullptr, 0, kParams), 0);
+  EXPECT_EQ(desktop::MessageBoxes().size(), 1u);
+  EXPECT_EQ(ReadFileBytes(UserFile()), "");
+  // Without the editor there is no dialog at all.
+  mgr->SetFrame(nullptr);
+  EXPECT_EQ(mgr->SavePresetAs(nullptr, 0, kParams), 0);
+  EXPECT_EQ(desktop::Dialogs().size(), 3u);
+}
+
+// --- Import and export ---
+
+// A preset of the previous product: ten EQ bands, a gate and one compressor.
+PresetSpec LegacyPreset(const char* name) {
+  std::vector<float> values(kLegacyMinParams);
+  for (int i = 0; i < kLegacyMinParams; ++i) values[static_cast<size_t>(i)] = static_cast<float>(i % 5);
+  return {name, kLegacyPlugName, values};
+}
+
+std::vector<float> Converted(const PresetSpec& legacy) {
+  VnPreset* old = NewPreset(legacy.name.c_str(), legacy.plug.c_str(), 1, static_cast<int>(legacy.values.size()));
+  std::copy(legacy.values.begin(), legacy.values.end(), old->values);
+  VnPreset* converted = ConvertLegacyPreset(old);
+  std::vector<float> values(converted->values, converted->values + converted->numParams);
+  DeletePreset(old);
+  DeletePreset(converted);
+  return values;
+}
+
+class PresetMgrImportTest : public PresetMgrUserFileTest {
+ protected:
+  std::string ImportFile() {
+    std::string path = root_.path() + "/import.txt";
+    WriteFileBytes(path, PresetText({{"Crunch", kPlug, Values(7)}, LegacyPreset("Old Vocal"),
+                                     {"Fresh", "Kelvarine 5 Gate", Values(8, 14)}}));
+    return path;
+  }
+};
+
+TEST_F(PresetMgrImportTest, ImportReplacesOrMergesAndConvertsLegacyPresets) {
+  struct Case {
+    int answer;
+    std::vector<std::string> names;  // plug:name in file order afterwards
+  };
+  const Case cases[] = {
+      {IDYES, {"Kelvarine 5:Crunch", "Kelvarine 5:Old Vocal", "Kelvarine 5 Gate:Fresh"}},
+      {IDNO,
+       {"Kelvarine 5 EQ:Crunch", "Kelvarine 5:Mine", "Kelvarine 5:Crunch", "Kelvarine 5:Old Vocal",
+        "Kelvarine 5 Gate:Fresh"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer == IDYES ? "replace" : "merge");
+    TearDown();
+    SetUp();
+    auto mgr = OpenInstance();
+    std::string path = ImportFile();
+    desktop::QueueMessageBoxAnswer(c.answer);
+    desktop::QueueFileDialogAnswer(path);
+    EXPECT_EQ(mgr->ImportPresets(), 1);
+
+    ASSERT_EQ(desktop::MessageBoxes().size(), 1u);
+    EXPECT_EQ(desktop::MessageBoxes()[0].caption, "Import Presets");
+    EXPECT_EQ(desktop::MessageBoxes()[0].text, "Replace existing user presets (Clicking No will Merge)?");
+    ASSERT_EQ(desktop::FileDialogs().size(), 1u);
+    const desktop::FileDialogRecord& asked = desktop::FileDialogs()[0];
+    EXPECT_FALSE(asked.save);
+    EXPECT_EQ(asked.owner, nullptr);
+    EXPECT_EQ(asked.filters, (std::vector<std::pair<std::string, std::string>>{{"txt files (*.txt)", "*.txt"}}));
+    EXPECT_EQ(asked.defaultExtension, "txt");
+    EXPECT_EQ(asked.bufferSize, 256u);
+    EXPECT_EQ(asked.flags & (OFN_LONGNAMES | OFN_EXPLORER | OFN_HIDEREADONLY),
+              static_cast<DWORD>(OFN_LONGNAMES | OFN_EXPLORER | OFN_HIDEREADONLY));
+
+    auto saved = ReadPresets(UserFile());
+    std::vector<std::string> names;
+    for (const auto& p : saved) names.push_back(p.plug + ":" + p.name);
+    EXPECT_EQ(names, c.names);
+    EXPECT_EQ(Names(mgr->GetUserPresets()), c.names);
+    int convertedCount = 0;
+    for (const auto& p : saved) {
+      if (p.name != "Old Vocal") continue;
+      ++convertedCount;
+      EXPECT_EQ(p.values, Converted(LegacyPreset("Old Vocal")));
+    }
+    EXPECT_EQ(convertedCount, 1);
+    std::filesystem::remove_all(MakerFolder());
+  }
+}
+
+TEST_F(PresetMgrImportTest, AnImportThatReadNothingChangesNothing) {
+  auto mgr = OpenInstance();
+  std::string before = ReadFileBytes(UserFile());
+  struct Case {
+    const char* name;
+    const char* bytes;  // null: no such file
+  };
+  for (Case c : {Case{"missing", nullptr}, Case{"empty", ""}, Case{"not presets", "hello world\r\n"}}) {
+    SCOPED_TRACE(c.name);
+    std::string path = root_.path() + "/nothing.txt";
+    std::filesystem::remove(path);
+    if (c.bytes) WriteFileBytes(path, c.bytes);
+    desktop::ClearMessageBoxes();
+    desktop::QueueMessageBoxAnswer(IDYES);
+    desktop::QueueFileDialogAnswer(path);
+    EXPECT_EQ(mgr->ImportPresets(), 0);
+    ASSERT_EQ(desktop::MessageBoxes().size(), 2u);
+    EXPECT_NE(desktop::MessageBoxes()[1].text.find(path), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(UserFile()), before);
+    EXPECT_EQ(PresetListCount(mgr->GetUserPresets()), 3);
+  }
+}
+
+TEST_F(PresetMgrImportTest, CancellingImportChangesNothing) {
+  auto mgr = OpenInstance();
+  std::string before = ReadFileBytes(UserFile());
+  desktop::QueueMessageBoxAnswer(IDCANCEL);
+  EXPECT_EQ(mgr->ImportPresets(), 1);
+  EXPECT_TRUE(desktop::FileDialogs().empty());
+  desktop::QueueMessageBoxAnswer(IDNO);
+  desktop::QueueFileDialogCancel();
+  EXPECT_EQ(mgr->ImportPresets(), 0);
+  EXPECT_EQ(ReadFileBytes(UserFile()), before);
+}
+
+TEST_F(PresetMgrImportTest, ExportToANewFileWritesEveryUserPreset) {
+  auto mgr = OpenInstance();
+  std::string path = root_.path() + "/export";  // the dialog adds ".txt"
+  desktop::QueueMessageBoxAnswer(IDNO);
+  desktop::QueueFileDialogAnswer(path);
+  EXPECT_EQ(mgr->ExportPresets(), 1);
+  EXPECT_EQ(desktop::MessageBoxes()[0].caption, "Export Presets");
+  EXPECT_EQ(desktop::MessageBoxes()[0].text, "Append to existing export file (Clicking No will create new file)?");
+  ASSERT_EQ(desktop::FileDialogs().size(), 1u);
+  EXPECT_TRUE(desktop::FileDialogs()[0].save);
+  EXPECT_TRUE(desktop::FileDialogs()[0].flags & OFN_OVERWRITEPROMPT);
+  EXPECT_EQ(ReadFileBytes(path + ".txt"), ReadFileBytes(UserFile()));
+}
+
+TEST_F(PresetMgrImportTest, ExportAppendsToAnExistingFile) {
+  auto mgr = OpenInstance();
+  std::string path = root_.path() + "/shared.txt";
+  WriteFileBytes(path, PresetText({{"Theirs", kPlug, Values(9)}, {"Mine", kPlug, Values(10)}}));
+  desktop::QueueMessageBoxAnswer(IDYES);
+  desktop::QueueFileDialogAnswer(path);
+  EXPECT_EQ(mgr->ExportPresets(), 1);
+  EXPECT_FALSE(desktop::FileDialogs()[0].save);
+  EXPECT_TRUE(desktop::FileDialogs()[0].flags & OFN_FILEMUSTEXIST);
+  auto exported = ReadPresets(path);
+  std::vector<std::string> names;
+  for (const auto& p : exported) names.push_back(p.plug + ":" + p.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Kelvarine 5:Theirs", "Kelvarine 5:Crunch", "Kelvarine 5 EQ:Crunch",
+                                             "Kelvarine 5:Mine"}));
+  EXPECT_EQ(exported[3].values, Row0());  // this instance's "Mine" replaced the file's
+}
+
+TEST_F(PresetMgrImportTest, ExportIntoAFileReadOnlyInPartKeepsItsRest) {
+  auto mgr = OpenInstance();
+  std::string path = root_.path() + "/shared.txt";
+  std::string bytes = PresetText({{"Theirs", kPlug, Values(9)}}) + "garbage\r\n" + PresetText({{"Lost?", kPlug, Values(1)}});
+  WriteFileBytes(path, bytes);
+  desktop::QueueMessageBoxAnswer(IDYES);
+  desktop::QueueFileDialogAnswer(path);
+  EXPECT_EQ(mgr->ExportPresets(), 1);
+  EXPECT_EQ(ReadFileBytes(path + ".bak"), bytes);
+  EXPECT_EQ(ReadPresets(path).size(), 4u);
+  ASSERT_EQ(desktop::MessageBoxes().size(), 2u);
+  EXPECT_NE(desktop::MessageBoxes()[1].text.find(path + ".bak"), std::string::npos);
+}
+
+TEST_F(PresetMgrImportTest, CancellingExportWritesNothing) {
+  auto mgr = OpenInstance();
+  desktop::QueueMessageBoxAnswer(IDCANCEL);
+  EXPECT_EQ(mgr->ExportPresets(), 1);
+  desktop::QueueMessageBoxAnswer(IDYES);
+  desktop::QueueFileDialogCancel();
+  EXPECT_EQ(mgr->ExportPresets(), 0);
+  EXPECT_EQ(desktop::FileDialogs().size(), 1u);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ constexpr double kPi = 3.14159265358979323846;
 class Engine {
  public:
   explicit Engine(float rate = 48000.0f, int channels = 1, int gate = 0, int sideChains = 0)
-      : fx_(new DynVFx(rate, channels, gate)), channels_(channels), sideChains_(sideChains) {
+      : fx_(new DynVFx(rate, channels, gate)), channels_(channels) {
     fx_->SetSideChainChannels(sideChains);
   }
 
@@ -54,7 +54,6 @@ class Engine {
  private:
   std::unique_ptr<DynVFx> fx_;
   int channels_;
-  int sideChains_;
 };
 
 Signal Constant(float value, int frames) { return Signal(static_cast<size_t>(frames), value); }
@@ -62,7 +61,8 @@ Signal Constant(float value, int frames) { return Signal(static_cast<size_t>(fra
 Signal Sine(double freqHz, double amplitude, int frames, double rate = 48000.0) {
   Signal s(static_cast<size_t>(frames));
   for (int i = 0; i < frames; ++i)
-    s[static_cast<size_t>(i)] = static_cast<float>(amplitude * std::sin(2.0 * kPi * freqHz * i / rate));
+    s[static_cast<size_t>(i)] =
+        static_cast<float>(amplitude * std::sin(2.0 * kPi * freqHz * i / rate));
   return s;
 }
 
@@ -80,7 +80,8 @@ Signal PinkNoise(int frames, uint32_t seed) {
     b3 = 0.86650 * b3 + white * 0.3104856;
     b4 = 0.55000 * b4 + white * 0.5329522;
     b5 = -0.7616 * b5 - white * 0.0168980;
-    s[static_cast<size_t>(i)] = static_cast<float>(b0 + b1 + b2 + b3 + b4 + b5 + b6 + white * 0.5362);
+    s[static_cast<size_t>(i)] =
+        static_cast<float>(b0 + b1 + b2 + b3 + b4 + b5 + b6 + white * 0.5362);
     b6 = white * 0.115926;
   }
   return s;
@@ -286,7 +287,8 @@ TEST(DynVFxTest, AttackFollowsItsCoefficientAfterReset) {
   const double target = std::pow(10.0, -18.0 / 20.0);
   const double coef = 1000.0 / (10.0 * 48000.0);
   for (int k : {0, 100, 479, 1999}) {
-    EXPECT_NEAR(out[static_cast<size_t>(k)], target + (1.0 - target) * std::pow(1.0 - coef, k + 1), 2e-4)
+    EXPECT_NEAR(out[static_cast<size_t>(k)], target + (1.0 - target) * std::pow(1.0 - coef, k + 1),
+                2e-4)
         << k;
   }
 }
@@ -485,13 +487,13 @@ TEST(DynVFxTest, SwitchingNeverClicks) {
     DynVFx::Binding binding;
     float value;
   } script[] = {
-      {2000, DynVFx::kSideChainMonitor, 1},  {5000, DynVFx::kSideChainMode, 1},
-      {8000, DynVFx::kSideChainMode, 5},     {11000, DynVFx::kSideChainMonitor, 0},
-      {14000, DynVFx::kLookAhead, 5},        {17000, DynVFx::kSideChainMode, 0},
-      {20000, DynVFx::kEnable, 0},           {23000, DynVFx::kSideChainMonitor, 1},
-      {26000, DynVFx::kEnable, 1},           {29000, DynVFx::kSideChainMonitor, 0},
-      {32000, DynVFx::kLookAhead, 1},        {35000, DynVFx::kFilterType, 2},
-      {38000, DynVFx::kGain, 12},            {41000, DynVFx::kThreshold, -50},
+      {2000, DynVFx::kSideChainMonitor, 1}, {5000, DynVFx::kSideChainMode, 1},
+      {8000, DynVFx::kSideChainMode, 5},    {11000, DynVFx::kSideChainMonitor, 0},
+      {14000, DynVFx::kLookAhead, 5},       {17000, DynVFx::kSideChainMode, 0},
+      {20000, DynVFx::kEnable, 0},          {23000, DynVFx::kSideChainMonitor, 1},
+      {26000, DynVFx::kEnable, 1},          {29000, DynVFx::kSideChainMonitor, 0},
+      {32000, DynVFx::kLookAhead, 1},       {35000, DynVFx::kFilterType, 2},
+      {38000, DynVFx::kGain, 12},           {41000, DynVFx::kThreshold, -50},
   };
   Channels out(2, Signal(static_cast<size_t>(frames)));
   size_t next = 0;
