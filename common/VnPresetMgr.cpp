@@ -376,7 +376,8 @@ void VnPresetMgr::SetCurrentNameQuiet(const char* name) { ReplaceName(Current(),
 
 void VnPresetMgr::SetValue(int index, float value) {
   VnPreset* current = Current();
-  if (suppress_ || !current || index < 0 || index >= current->numParams) return;
+  // A value that is not finite never reaches a preset, so every preset stays writable.
+  if (suppress_ || !current || index < 0 || index >= current->numParams || !std::isfinite(value)) return;
   if (current->values[index] != value) {
     current->values[index] = value;
     current->modified = 1;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -354,6 +355,30 @@ TEST(DynFxTest, UnsmoothedSwitchPlaysNoStaleAudio) {
   ASSERT_EQ(fx->CleanActive(), 0);
   EXPECT_EQ(PeakOf(out[0], 4000, 6000), 0.0);
   EXPECT_EQ(PeakOf(out[1], 4000, 6000), 0.0);
+}
+
+// A burst of non-finite samples in the audio and the side chain leaves neither engine silent
+// or non-finite, whatever the side-chain path.
+TEST(DynFxTest, NonFiniteInputDoesNotStick) {
+  for (float mode : {0.0f, 1.0f, 2.0f, 3.0f, 4.0f}) {
+    for (float scMode : {0.0f, 1.0f, 2.0f, 3.0f}) {
+      SCOPED_TRACE(::testing::Message() << "mode " << mode << ", side-chain mode " << scMode);
+      auto fx = MakeSection();
+      PostValue(*fx, fx->Param(DynFx::kMode), mode, false);
+      PostValue(*fx, fx->Param(DynFx::kScMode), scMode, false);
+      PostValue(*fx, fx->Param(DynFx::kLook), 3.0f, false);
+      Channels in = StereoSine(1000.0, 24000, 0.5);
+      in[0][5000] = std::numeric_limits<float>::quiet_NaN();
+      in[1][5001] = std::numeric_limits<float>::infinity();
+      in[1][5002] = -std::numeric_limits<float>::infinity();
+      Channels out;
+      RunFx(*fx, in, out, 2, {256});
+      for (int ch = 0; ch < 2; ++ch) {
+        for (int i = 12000; i < 24000; ++i) ASSERT_TRUE(std::isfinite(out[ch][i])) << ch << ", " << i;
+        EXPECT_GT(PeakOf(out[ch], 20000, 24000), 0.05) << ch;
+      }
+    }
+  }
 }
 
 TEST(DynFxTest, ProcessingAndSwitchingAllocateNothing) {
