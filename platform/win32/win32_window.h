@@ -1,6 +1,6 @@
 // Windows of the API face: classes, windows, messages, painting, timers, mouse capture,
 // keyboard focus, key state and cursors. Everything here runs on the user-interface thread;
-// only GetAsyncKeyState may be read from another thread.
+// only PostMessageA and GetAsyncKeyState may be called from another thread.
 #pragma once
 
 #include "platform/win32/win32_types.h"
