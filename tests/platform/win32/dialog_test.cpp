@@ -137,7 +137,17 @@ TEST_F(DialogTest, TheFocusGoesToTheDialogAndComesBackAfterwards) {
   EXPECT_EQ(focusId, kNameEdit);
   EXPECT_EQ(GetFocus(), editor);
   EXPECT_EQ(LoggedOf(editor, {WM_SETFOCUS}).size(), 1u);
-  ClearReactions();
+
+  // While the dialog is up, its owner takes no mouse input.
+  ClearMessageLog();
+  POINT p = desktop::ScreenPoint(editor, 5, 5);
+  desktop::QueueDialogAnswer(desktop::DialogAnswer()
+                                 .Call([&](HWND) { desktop::Click(desktop::MouseButton::Left, p.x, p.y); })
+                                 .Press(IDCANCEL));
+  EXPECT_EQ(Run(), IDCANCEL);
+  EXPECT_TRUE(LoggedOf(editor, {WM_LBUTTONDOWN, WM_LBUTTONUP}).empty());
+  desktop::Click(desktop::MouseButton::Left, p.x, p.y);
+  EXPECT_EQ(LoggedOf(editor, {WM_LBUTTONDOWN, WM_LBUTTONUP}).size(), 2u);
 }
 
 TEST_F(DialogTest, KeyboardAndButtonsWorkTheDialogAsAPersonWould) {
