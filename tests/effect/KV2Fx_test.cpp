@@ -17,6 +17,7 @@
 #include "effect/KvParamIndex.h"
 #include "effect/dsp/DynFx.h"
 #include "effect/dsp/FxAlloc.h"
+#include "effect/dsp/VnBiquadSection.h"
 #include "tests/support/FxRunner.h"
 #include "tests/support/TestDesktop.h"
 
@@ -253,6 +254,75 @@ TEST_F(KV2FxTest, SineThroughOneBandMeasuresTheDesignedGain) {
     Channels out;
     RunFx(*strip, {Sine(k.probeHz, rate, n, 0.1)}, out, 1, {512});
     EXPECT_NEAR(ToDb(AmplitudeAt(out[0], k.probeHz, rate, 24000, n) / 0.1), k.expectDb, k.toleranceDb);
+  }
+}
+
+TEST_F(KV2FxTest, EqMatchesItsBandsRunOneAfterAnother) {
+  // The strip runs settled bands together, sample by sample; the result must be bit for bit
+  // that of the bands one by one, also while some of them move.
+  const float rate = 48000.0f;
+  const int n = 8192;
+  const int block = 256;
+  struct BandSetting {
+    int enable, type;
+    float freq, width, height;
+  };
+  const BandSetting settings[KV2Fx::kBandCount] = {
+      {2, kEqHighpass, 40, 1, 0},      {2, kEqLowShelf, 120, 1, 4},       {1, kEqParametric, 300, 1, 6},
+      {2, kEqParametric, 700, 0.5f, -5}, {2, kEqNotch, 1500, 0.3f, 0},    {0, kEqParametric, 2000, 1, 3},
+      {2, kEqVintageHighShelf, 5000, 1, 3}, {2, kEqBandpass, 2500, 3, 0}, {2, kEqResonantHighShelf, 9000, 2, -4},
+      {2, kEqLowpass, 17000, 1, 0}};
+  for (int channels : {1, 2, 3}) {
+    SCOPED_TRACE(channels);
+    StripPtr strip = MakeStrip(rate, channels, channels);
+    SectionsOff(*strip);
+    Set(*strip, KV2Fx::kRecLimiterEnable, 0.0f);
+    VnBiquadSection* ref[KV2Fx::kBandCount];
+    for (int b = 0; b < KV2Fx::kBandCount; ++b) {
+      const BandSetting& k = settings[b];
+      SetBand(*strip, b, KV2Fx::kFieldEnable, static_cast<float>(k.enable));
+      SetBand(*strip, b, KV2Fx::kFieldType, static_cast<float>(k.type));
+      SetBand(*strip, b, KV2Fx::kFieldFreq, k.freq);
+      SetBand(*strip, b, KV2Fx::kFieldWidth, k.width);
+      SetBand(*strip, b, KV2Fx::kFieldHeight, k.height);
+      ref[b] = NewBiquadSection(EqTypeCode(k.type), channels);
+      BiquadSectionSetBand(ref[b], {rate, k.freq, k.width, k.height, 1.0f}, 0);
+      BiquadSectionSetBypass(ref[b], k.enable != 2, 0);
+      BiquadSectionSetLength(ref[b], static_cast<unsigned>(TransitionFrames(rate)));
+    }
+    Channels in;
+    for (int c = 0; c < channels; ++c) in.push_back(Noise(n, 0.7, 20u + static_cast<unsigned>(c)));
+    Channels out(static_cast<size_t>(channels), Signal(static_cast<size_t>(n)));
+    Channels expect = in;
+    for (Signal& x : expect)
+      for (int i = 0; i < n; i += 8) x[static_cast<size_t>(i)] = static_cast<float>(x[static_cast<size_t>(i)] + 1e-10);
+    for (int at = 0; at < n; at += block) {
+      if (at == 2048) {
+        // One band interpolates, another crossfades to a new shape, a third one fades out.
+        SetBand(*strip, 3, KV2Fx::kFieldHeight, -3.0f, true);
+        BiquadSectionSetBand(ref[3], {rate, 700.0f, 0.5f, -3.0f, 1.0f}, 1);
+        SetBand(*strip, 6, KV2Fx::kFieldType, static_cast<float>(kEqHighShelf), true);
+        BiquadSectionSetDesign(ref[6], EqTypeCode(kEqHighShelf), 1);
+        SetBand(*strip, 8, KV2Fx::kFieldEnable, 0.0f, true);
+        BiquadSectionSetBypass(ref[8], 1, 1);
+      }
+      float* ip[Fx::kMaxChannels] = {};
+      float* op[Fx::kMaxChannels] = {};
+      for (int c = 0; c < channels; ++c) {
+        ip[c] = in[static_cast<size_t>(c)].data() + at;
+        op[c] = out[static_cast<size_t>(c)].data() + at;
+        ip[c] = expect[static_cast<size_t>(c)].data() + at;  // the reference runs in place
+      }
+      for (VnBiquadSection* band : ref)
+        if (!BiquadSectionIsBypassed(band)) BiquadSectionProcess(band, ip, ip, block);
+      for (int c = 0; c < channels; ++c) ip[c] = in[static_cast<size_t>(c)].data() + at;
+      strip->Process(ip, op, block);
+    }
+    for (int c = 0; c < channels; ++c)
+      for (int i = 0; i < n; ++i)
+        ASSERT_EQ(out[static_cast<size_t>(c)][static_cast<size_t>(i)], expect[static_cast<size_t>(c)][static_cast<size_t>(i)])
+            << c << " " << i;
+    for (VnBiquadSection* band : ref) FreeBiquadSection(band);
   }
 }
 
