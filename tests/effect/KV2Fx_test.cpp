@@ -595,6 +595,30 @@ TEST_F(KV2FxTest, EqAndLimiterSwitchedWhileOffTakeEffectWithoutAFade) {
   EXPECT_LE(worst, 1.2e-10);
 }
 
+TEST_F(KV2FxTest, SwitchValuesWithinOneStepChangeNothing) {
+  // Switches read truncated values: 0 -> 0.6 leaves the EQ off and must not fade it through.
+  const float rate = 48000.0f;
+  StripPtr strip = MakeStrip(rate, 1, 1);
+  SectionsOff(*strip);
+  Set(*strip, KV2Fx::kRecLimiterEnable, 0.0f);
+  SetBand(*strip, 0, KV2Fx::kFieldFreq, 1000.0f);
+  SetBand(*strip, 0, KV2Fx::kFieldHeight, 12.0f);
+  Set(*strip, KV2Fx::kRecEqEnable, 0.0f);
+  const Signal x = Sine(1000.0, rate, 4000, 0.25);
+  Channels out;
+  RunFx(*strip, {x}, out, 1, {64}, 0, 1000);
+  Set(*strip, KV2Fx::kRecEqEnable, 0.6f, true);
+  Set(*strip, KV2Fx::kRecLimiterEnable, 0.3f, true);
+  RunFx(*strip, {x}, out, 1, {64}, 1000, 3000);
+  EXPECT_EQ(strip->EqOn(), 0);
+  EXPECT_EQ(strip->LimOn(), 0);
+  EXPECT_EQ(strip->EqPre(), 1);
+  double worst = 0.0;
+  for (int i = 500; i < 4000; ++i)
+    worst = std::max(worst, std::fabs(static_cast<double>(out[0][static_cast<size_t>(i)]) - x[static_cast<size_t>(i)]));
+  EXPECT_LE(worst, 1.2e-10);
+}
+
 TEST_F(KV2FxTest, EqMoveIsTwoCrossfades) {
   const float rate = 44100.0f;
   StripPtr strip = MakeStrip(rate, 1, 1);
