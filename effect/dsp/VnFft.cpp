@@ -82,7 +82,8 @@ void RealFftWithTable(float* data, int n, const float* twiddles) {
 
   // Decimation in frequency: the first stage of the m-point transform uses every second entry
   // of the n-point table, and each later stage doubles the stride.
-  for (int len = m, stride = 2; len >= 2; len /= 2, stride *= 2) {
+  // The last two stages, whose twiddles are 1 and -i, run without multiplications.
+  for (int len = m, stride = 2; len >= 8; len /= 2, stride *= 2) {
     const int halfLen = len / 2;
     for (int start = 0; start < m; start += len) {
       for (int j = 0; j < halfLen; ++j) {
@@ -92,6 +93,22 @@ void RealFftWithTable(float* data, int n, const float* twiddles) {
         z[start + j + halfLen] = Mul({a.re - b.re, a.im - b.im}, w[j * stride]);
       }
     }
+  }
+  if (m >= 4) {
+    for (int start = 0; start < m; start += 4) {
+      Complex* q = z + start;
+      const Complex a0 = q[0], a1 = q[1], b0 = q[2], b1 = q[3];
+      q[0] = {a0.re + b0.re, a0.im + b0.im};
+      q[1] = {a1.re + b1.re, a1.im + b1.im};
+      q[2] = {a0.re - b0.re, a0.im - b0.im};
+      q[3] = {a1.im - b1.im, b1.re - a1.re};  // (a1 - b1) * -i
+    }
+  }
+  for (int start = 0; start < m; start += 2) {
+    const Complex a = z[start];
+    const Complex b = z[start + 1];
+    z[start] = {a.re + b.re, a.im + b.im};
+    z[start + 1] = {a.re - b.re, a.im - b.im};
   }
   for (int i = 1, j = 0; i < m; ++i) {
     int bit = m >> 1;

@@ -25,6 +25,34 @@ inline float* HistoryRow(VnRta* rta, int index, int channel) {
   return rta->history + (static_cast<long long>(index) * rta->channels + channel) * rta->config.bandCount;
 }
 
+// Four running sums instead of one: a single chain of dependent adds would set the pace of
+// the whole frame analysis.
+double WeightedSum(const float* weights, const float* p, int count) {
+  double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+  int j = 0;
+  for (; j + 4 <= count; j += 4) {
+    s0 += static_cast<double>(weights[j]) * p[j];
+    s1 += static_cast<double>(weights[j + 1]) * p[j + 1];
+    s2 += static_cast<double>(weights[j + 2]) * p[j + 2];
+    s3 += static_cast<double>(weights[j + 3]) * p[j + 3];
+  }
+  for (; j < count; ++j) s0 += static_cast<double>(weights[j]) * p[j];
+  return (s0 + s1) + (s2 + s3);
+}
+
+double PlainSum(const float* p, int count) {
+  double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+  int j = 0;
+  for (; j + 4 <= count; j += 4) {
+    s0 += p[j];
+    s1 += p[j + 1];
+    s2 += p[j + 2];
+    s3 += p[j + 3];
+  }
+  for (; j < count; ++j) s0 += p[j];
+  return (s0 + s1) + (s2 + s3);
+}
+
 void AnalyseFrame(VnRta* rta) {
   const int n = rta->config.fftSize;
   const int bandCount = rta->config.bandCount;
@@ -48,12 +76,7 @@ void AnalyseFrame(VnRta* rta) {
     for (int b = 0; b < bandCount; ++b) {
       const RtaBand& band = rta->config.bands[b];
       const float* p = data + band.firstBin;
-      double sum = 0.0;
-      if (band.weighted) {
-        for (int j = 0; j < band.binCount; ++j) sum += static_cast<double>(band.weights[j]) * p[j];
-      } else {
-        for (int j = 0; j < band.binCount; ++j) sum += p[j];
-      }
+      const double sum = band.weighted ? WeightedSum(band.weights, p, band.binCount) : PlainSum(p, band.binCount);
       float value = static_cast<float>(sum * rta->bandScale[b] * invN);
       // A frame of huge samples overflows the powers; the read-out stays finite.
       if (!(value <= FLT_MAX)) value = FLT_MAX;
@@ -65,7 +88,7 @@ void AnalyseFrame(VnRta* rta) {
 
 }  // namespace
 
-VnRta* RtaCreate(int channels, const RtaConfig* config, int historyLength) {
+VnRta* RtaCreate(int channels, const RtaBandConfig* config, int historyLength) {
   if (channels < 1 || channels > kRtaMaxChannels || !config) return nullptr;
   const int n = config->fftSize;
   const int bandCount = config->bandCount;

@@ -11,7 +11,9 @@
 #include "common/VnPluginC.h"
 #include "common/VnPreset.h"
 #include "common/util/VnGlobals.h"
+#include "common/VnParam.h"
 #include "effect/ConvertLegacyPreset.h"
+#include "effect/KvParamTable.h"
 #include "platform/win32/desktop.h"
 #include "tests/support/TestDesktop.h"
 
@@ -122,6 +124,17 @@ TEST(FactoryPresets, EveryValueInsideItsRange) {
         EXPECT_EQ(v, std::trunc(v)) << kNames[row] << " index " << i;
       }
     }
+  }
+}
+
+TEST(FactoryPresets, TheParameterTableHasTheSameRanges) {
+  // Row 0's band Types (0 to 2) all read the Width in octaves, the table's starting range.
+  const float* row0 = gKelvarineDesc.factoryPresets[0].values;
+  for (int i = 0; i < 103; ++i) {
+    Range range = RangeOf(i, row0);
+    EXPECT_EQ(gKvParams[i].minValue, range.min) << gKvParams[i].name;
+    EXPECT_EQ(gKvParams[i].maxValue, range.max) << gKvParams[i].name;
+    EXPECT_EQ((gKvParams[i].flags & VnParamStepped) != 0, range.stepped) << gKvParams[i].name;
   }
 }
 

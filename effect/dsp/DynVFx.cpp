@@ -1,0 +1,566 @@
+#include "effect/dsp/DynVFx.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/util/VnAlloc.h"
+#include "effect/dsp/DelayBank.h"
+#include "effect/dsp/DynGainTable.h"
+#include "effect/dsp/EnvelopeFollower.h"
+#include "effect/dsp/FxAlloc.h"
+#include "effect/dsp/FxDecibels.h"
+#include "effect/dsp/VnBiquadDesign.h"
+#include "effect/dsp/VnBiquadSection.h"
+#include "effect/dsp/VnDynCurve.h"
+#include "effect/dsp/VnGainRamp.h"
+#include "effect/dsp/VnVectorOps.h"
+
+namespace {
+
+// The gain table spans 2^-48 to 4 with 10 points per octave. In RMS mode the detector
+// delivers a mean square, so 48 octaves reach a level of 10 log10(2^-48) = -144.5 dB: quiet
+// passages and silence sit below any threshold and are never compressed. (16 octaves would
+// stop at -48 dB of level and squash everything quieter with a low threshold.)
+constexpr int kTableOctavesBelow = 48;
+constexpr int kTableOctavesAbove = 2;
+constexpr int kTablePointsPerOctave = 10;
+
+// Detector times: the mean square is averaged over a few milliseconds; peaks are caught at
+// once and released quickly, the gain smoother does the shaping.
+constexpr float kMeanSquareTimeMs = 5.0f;
+constexpr float kPeakFallMs = 1.0f;
+
+// Transitions last 4 ms.
+constexpr double kTransitionSeconds = 0.004;
+// The look-ahead line holds up to 5 ms.
+constexpr double kMaxLookAheadSeconds = 0.005;
+
+constexpr float kMeterFloorDb = -144.0f;
+
+// The side-chain filter's complement for the compare modes: low-pass against high-pass,
+// band-pass against notch.
+int ComplementDesign(int code) {
+  switch (code) {
+    case kDesignLowpass1Zero:
+    case kDesignLowpass2Zero:
+      return kDesignHighpass;
+    case kDesignHighpass:
+      return kDesignLowpass2Zero;
+    case kDesignNotch:
+      return kDesignBandpass;
+    case kDesignBandpass:
+      return kDesignNotch;
+    default:
+      return code;
+  }
+}
+
+float MeterDb(float value) {
+  if (!(value > 0.0f)) return kMeterFloorDb;
+  return std::max(kMeterFloorDb, static_cast<float>(20.0 * std::log10(static_cast<double>(value))));
+}
+
+int Trunc(float value) { return static_cast<int>(value); }
+
+struct TableContext {
+  VnDynCurve curve;
+  bool meanSquare;
+};
+
+DynVFx* Self(Fx* owner) { return static_cast<DynVFx*>(owner); }
+DynVFx* Self(InterpTaskFx* fx) { return static_cast<DynVFx*>(fx); }
+
+template <typename T>
+T* Require(T* object) {
+  if (!object) throw FxAllocException(static_cast<int>(sizeof(T)));
+  return object;
+}
+
+}  // namespace
+
+DynVFx::DynVFx(float sampleRate, int channels, int gate)
+    : InterpTaskFx(sampleRate, channels, channels, "DynVFx", kParamCapacity, kTaskCapacity),
+      gate_(gate),
+      channels_(NumInputs()) {
+  try {
+    table_ =
+        Require(NewDynGainTable(kTableOctavesBelow, kTableOctavesAbove, kTablePointsPerOctave));
+    detector_ = Require(NewEnvelopeFollower(channels_, sampleRate));
+    compareDetector_ = Require(NewEnvelopeFollower(channels_, sampleRate));
+    smoother_ = Require(NewEnvelopeFollower(1, sampleRate));
+    filter_ = Require(NewBiquadSection(kDesignBandpass, channels_));
+    compareFilter_ = Require(NewBiquadSection(kDesignNotch, channels_));
+    const int maxDelay = static_cast<int>(static_cast<double>(sampleRate) * kMaxLookAheadSeconds);
+    delay_ = Require(NewDelayBank(channels_, maxDelay, 0));
+    makeupRamp_ = Require(NewGainRamp(channels_));
+    for (VnGainRamp*& ramp : ramps_) ramp = Require(NewGainRamp(channels_));
+
+    // Four buffers per channel and the level buffer, in one allocation.
+    const int floats = (4 * channels_ + 1) * kBlockFrames;
+    buffers_ = static_cast<float*>(BufAllocZeroed(floats * static_cast<int>(sizeof(float))));
+    if (!buffers_) throw FxAllocException(floats * static_cast<int>(sizeof(float)));
+    float* next = buffers_;
+    for (float** set : {dry_, sideChain_, faded_, compare_}) {
+      for (int ch = 0; ch < channels_; ++ch, next += kBlockFrames) set[ch] = next;
+    }
+    level_ = next;
+  } catch (...) {
+    FreeAll();
+    throw;
+  }
+  MinMaxReset(&levelTracker_);
+  MinMaxReset(&gainTracker_);
+
+  // Declaration order matters: the warm binding's callback builds the first gain table, so
+  // it comes after the curve bindings and the peak binding.
+  const int init = FxParam::kInitCallback;
+  FxParamList* list = &params;
+  bindings_[kEnable].Init(this, list, "Enable", 0.0f, 1.0f, 1.0f, OnEnable, init);
+  bindings_[kKnee].Init(this, list, "Knee", 0.0f, 24.0f, 0.0f, OnCurve, 0);
+  bindings_[kThreshold].Init(this, list, "Threshold", -72.0f, 0.0f, -30.0f, OnCurve, 0);
+  bindings_[kRatio].Init(this, list, "Ratio", 1.0f, 50.0f, 2.5f, OnCurve, 0);
+  bindings_[kGain].Init(this, list, "Gain", -24.0f, 24.0f, 0.0f, OnGain, init);
+  bindings_[kAttack].Init(this, list, "Attack", 0.1f, 1000.0f, 2.0f, OnAttack, init);
+  bindings_[kRelease].Init(this, list, "Release", 1.0f, 2000.0f, 50.0f, OnRelease, init);
+  bindings_[kLookAhead].Init(this, list, "Look", 0.0f, 5.0f, 0.0f, OnLookAhead, init);
+  bindings_[kPeak].Init(this, list, "Peak", 0.0f, 1.0f, 1.0f, OnDetector, 0);
+  bindings_[kWarm].Init(this, list, "Warm", 0.0f, 1.0f, 0.0f, OnDetector, init);
+  bindings_[kSideChainMode].Init(this, list, "SC Mode", 0.0f, 7.0f, 0.0f, OnSideChainMode, init);
+  bindings_[kSideChainMonitor].Init(this, list, "SC Mon", 0.0f, 1.0f, 0.0f, OnMonitor, init);
+  bindings_[kFilterType].Init(this, list, "SC EQ Type", 0.0f, 12.0f, 5.0f, OnFilterType, init);
+  bindings_[kFilterFreq].Init(this, list, "SC EQ Freq", 20.0f, 20000.0f, 1000.0f, OnFilterBand,
+                              init);
+  bindings_[kFilterWidth].Init(this, list, "SC EQ Width", 0.01f, 4.0f, 1.0f, OnFilterBand, init);
+  constructing_ = false;
+
+  SetBlockSize(kBlockFrames);
+  SetFixedBlockMode(1);
+  SetTransitionLength(static_cast<int>(static_cast<double>(sampleRate) * kTransitionSeconds));
+  SetSmoothing(1);
+  Reset();
+  SetSideChainTap(0, 1, nullptr, nullptr);
+}
+
+DynVFx::~DynVFx() { FreeAll(); }
+
+void DynVFx::FreeAll() {
+  FreeDynGainTable(table_);
+  FreeEnvelopeFollower(detector_);
+  FreeEnvelopeFollower(compareDetector_);
+  FreeEnvelopeFollower(smoother_);
+  FreeBiquadSection(filter_);
+  FreeBiquadSection(compareFilter_);
+  FreeDelayBank(delay_);
+  FreeGainRamp(makeupRamp_);
+  for (VnGainRamp*& ramp : ramps_) {
+    FreeGainRamp(ramp);
+    ramp = nullptr;
+  }
+  BufFree(buffers_);
+  table_ = nullptr;
+  detector_ = compareDetector_ = smoother_ = nullptr;
+  filter_ = compareFilter_ = nullptr;
+  delay_ = nullptr;
+  makeupRamp_ = nullptr;
+  buffers_ = nullptr;
+}
+
+void DynVFx::Reset() {
+  EnvelopeFollowerSetState(detector_, 0.0f);
+  EnvelopeFollowerSetState(compareDetector_, 0.0f);
+  // Unity, not the make-up gain: the make-up ramp applies that after the smoother, and
+  // starting the smoother there would apply it twice until the first attack.
+  EnvelopeFollowerSetState(smoother_, 1.0f);
+  BiquadSectionReset(filter_);
+  BiquadSectionReset(compareFilter_);
+  MinMaxReset(&levelTracker_);
+  MinMaxReset(&gainTracker_);
+  DelayBankClear(delay_);
+}
+
+void DynVFx::SetTransitionLength(int frames) {
+  InterpTaskFx::SetTransitionLength(frames);
+  const unsigned length = frames > 0 ? static_cast<unsigned>(frames) : 0u;
+  BiquadSectionSetLength(filter_, length);
+  BiquadSectionSetLength(compareFilter_, length);
+  GainRampSetLength(makeupRamp_, frames);
+  for (VnGainRamp* ramp : ramps_) GainRampSetLength(ramp, frames);
+  DelayBankSetFadeLength(delay_, frames);
+}
+
+void DynVFx::SetSideChainTap(int on, int pre, DynTapCallback callback, void* context) {
+  DynTapSet(&tap_, on, pre, callback, context);
+}
+
+int DynVFx::ReadLevelMeter(float* minDb, float* maxDb) {
+  float low = 0.0f, high = 0.0f;
+  if (!MinMaxRead(&levelTracker_, &low, &high)) return 0;
+  if (meanSquareLevel_.load(std::memory_order_relaxed)) {
+    low = std::sqrt(std::max(0.0f, low));
+    high = std::sqrt(std::max(0.0f, high));
+  }
+  *minDb = MeterDb(low);
+  *maxDb = MeterDb(high);
+  return 1;
+}
+
+int DynVFx::ReadGainMeter(float* minDb, float* maxDb) {
+  float low = 0.0f, high = 0.0f;
+  if (!MinMaxRead(&gainTracker_, &low, &high)) return 0;
+  *minDb = MeterDb(low);
+  *maxDb = MeterDb(high);
+  return 1;
+}
+
+// ---- Ramps and two-task changes ----
+
+void DynVFx::SetRamp(Ramp ramp, float gain) { GainRampSetGain(ramps_[ramp], gain); }
+
+void DynVFx::MoveRamp(Ramp ramp, float from, float to) {
+  GainRampSetGain(ramps_[ramp], from);
+  GainRampSet(ramps_[ramp], to, IsSmoothing() ? 1 : 0);
+}
+
+void DynVFx::OnEnable(float value, Fx* owner) {
+  DynVFx* self = Self(owner);
+  if (!self->constructing_ && (Trunc(value) != 0) == (self->enabled_ != 0)) return;
+  self->PostTask(EnableFadeTask);
+  self->PostTask(EnableStoreTask);
+}
+
+// The ramps left untouched by a case are set too, to the values the steady state already
+// has, so that every crossfade starts from a known mix.
+void DynVFx::EnableFadeTask(InterpTaskFx* fx) {
+  DynVFx* self = Self(fx);
+  const bool on = Trunc(self->bindings_[kEnable].Value()) != 0;
+  if (on && !self->monitor_) {
+    self->SetRamp(kOutputRamp, 1.0f);
+    self->MoveRamp(kInputRamp, 0.0f, 1.0f);
+    self->MoveRamp(kDryRamp, 1.0f, 0.0f);
+    self->SetRamp(kMonitorRamp, 0.0f);
+  } else if (on) {
+    self->SetRamp(kOutputRamp, 0.0f);
+    self->MoveRamp(kMonitorRamp, 0.0f, 1.0f);
+    self->MoveRamp(kDryRamp, 1.0f, 0.0f);
+  } else if (!self->monitor_) {
+    self->MoveRamp(kOutputRamp, 1.0f, 0.0f);
+    self->SetRamp(kInputRamp, 1.0f);
+    self->MoveRamp(kDryRamp, 0.0f, 1.0f);
+    self->SetRamp(kMonitorRamp, 0.0f);
+  } else {
+    self->SetRamp(kOutputRamp, 0.0f);
+    self->MoveRamp(kMonitorRamp, 1.0f, 0.0f);
+    self->MoveRamp(kDryRamp, 0.0f, 1.0f);
+  }
+  self->RequestTransition();
+}
+
+void DynVFx::EnableStoreTask(InterpTaskFx* fx) {
+  DynVFx* self = Self(fx);
+  self->enabled_ = Trunc(self->bindings_[kEnable].Value()) != 0 ? 1 : 0;
+  if (!self->enabled_) self->Reset();
+}
+
+void DynVFx::OnMonitor(float value, Fx* owner) {
+  DynVFx* self = Self(owner);
+  if (!self->constructing_ && (Trunc(value) != 0) == (self->monitor_ != 0)) return;
+  self->PostTask(MonitorFadeTask);
+  self->PostTask(MonitorStoreTask);
+}
+
+// A disabled engine passes its input through whatever the monitor says (its steady state
+// copies in to out), so switching the monitor then changes nothing audible and needs no fade;
+// fading the side chain in there would end in a jump back to the input.
+void DynVFx::MonitorFadeTask(InterpTaskFx* fx) {
+  DynVFx* self = Self(fx);
+  if (!self->enabled_) return;
+  const bool on = Trunc(self->bindings_[kSideChainMonitor].Value()) != 0;
+  if (on) {
+    self->MoveRamp(kOutputRamp, 1.0f, 0.0f);
+    self->SetRamp(kInputRamp, 1.0f);
+    self->SetRamp(kDryRamp, 0.0f);
+    self->MoveRamp(kMonitorRamp, 0.0f, 1.0f);
+  } else {
+    // The processed signal fades in after the look-ahead delay, not before it: the line is
+    // full of input that was processed all along under the monitor, and a fade fed into it
+    // would leave that input at full level for the delay's length, then drop to silence.
+    self->MoveRamp(kOutputRamp, 0.0f, 1.0f);
+    self->SetRamp(kInputRamp, 1.0f);
+    self->SetRamp(kDryRamp, 0.0f);
+    self->MoveRamp(kMonitorRamp, 1.0f, 0.0f);
+  }
+  self->RequestTransition();
+}
+
+void DynVFx::MonitorStoreTask(InterpTaskFx* fx) {
+  DynVFx* self = Self(fx);
+  self->monitor_ = Trunc(self->bindings_[kSideChainMonitor].Value()) != 0 ? 1 : 0;
+}
+
+void DynVFx::OnSideChainMode(float value, Fx* owner) {
+  DynVFx* self = Self(owner);
+  const int mode = Trunc(value);
+  if (!self->constructing_) {
+    if (mode == self->sideChainMode_) return;
+    // Between two filtered modes only the detection changes: at once.
+    if (mode != 0 && self->sideChainMode_ != 0) {
+      self->sideChainMode_ = mode;
+      return;
+    }
+  }
+  self->PostTask(SideChainFadeTask);
+  self->PostTask(SideChainStoreTask);
+}
+
+// Crossfades the side chain between the unfiltered source (mode 0) and the filtered one. The
+// ramps are chosen by the new mode, so the first setting at construction leaves the state
+// mode 0 needs (unfiltered 1, filtered 0).
+void DynVFx::SideChainFadeTask(InterpTaskFx* fx) {
+  DynVFx* self = Self(fx);
+  const bool filtered = Trunc(self->bindings_[kSideChainMode].Value()) != 0;
+  self->MoveRamp(kFilteredRamp, filtered ? 0.0f : 1.0f, filtered ? 1.0f : 0.0f);
+  self->MoveRamp(kUnfilteredRamp, filtered ? 1.0f : 0.0f, filtered ? 0.0f : 1.0f);
+  self->RequestTransition();
+}
+
+void DynVFx::SideChainStoreTask(InterpTaskFx* fx) {
+  DynVFx* self = Self(fx);
+  self->sideChainMode_ = Trunc(self->bindings_[kSideChainMode].Value());
+}
+
+// ---- Settings ----
+
+void DynVFx::OnCurve(float, Fx* owner) { Self(owner)->RebuildGainTable(); }
+
+void DynVFx::OnGain(float value, Fx* owner) {
+  DynVFx* self = Self(owner);
+  self->makeupGain_ = static_cast<float>(DbToGain(value));
+  GainRampSet(self->makeupRamp_, self->makeupGain_, self->IsSmoothing() ? 1 : 0);
+}
+
+// The smoother's state is the gain: it falls (the attack) while the table asks for less gain
+// and rises (the release) while it asks for more.
+void DynVFx::OnAttack(float value, Fx* owner) {
+  EnvelopeFollowerSetFallTime(Self(owner)->smoother_, value);
+}
+
+void DynVFx::OnRelease(float value, Fx* owner) {
+  EnvelopeFollowerSetRiseTime(Self(owner)->smoother_, value);
+}
+
+void DynVFx::OnLookAhead(float value, Fx* owner) {
+  DynVFx* self = Self(owner);
+  const int frames =
+      static_cast<int>(static_cast<double>(self->sampleRate) * static_cast<double>(value) / 1000.0);
+  DelayBankSetDelay(self->delay_, frames, self->IsSmoothing() ? 1 : 0);
+}
+
+void DynVFx::OnDetector(float, Fx* owner) { Self(owner)->UpdateDetectorMode(); }
+
+void DynVFx::UpdateDetectorMode() {
+  const bool peak = Trunc(bindings_[kPeak].Value()) != 0;
+  const bool warm = Trunc(bindings_[kWarm].Value()) != 0;
+  const int mode = !peak ? kFollowMeanSquare : warm ? kFollowMaxPositive : kFollowMaxAbs;
+  for (EnvelopeFollower* follower : {detector_, compareDetector_}) {
+    EnvelopeFollowerSetMode(follower, mode);
+    EnvelopeFollowerSetRiseTime(follower, peak ? 0.0f : kMeanSquareTimeMs);
+    EnvelopeFollowerSetFallTime(follower, peak ? kPeakFallMs : kMeanSquareTimeMs);
+  }
+  meanSquareLevel_.store(peak ? 0 : 1, std::memory_order_relaxed);
+  RebuildGainTable();
+}
+
+float DynVFx::TableGain(float detectorValue, void* context) {
+  const auto* table = static_cast<const TableContext*>(context);
+  const double x = static_cast<double>(detectorValue);
+  const float levelDb = static_cast<float>((table->meanSquare ? 10.0 : 20.0) * std::log10(x));
+  const float outDb = DynCurveEval(&table->curve, levelDb);
+  return static_cast<float>(DbToGain(static_cast<double>(outDb) - static_cast<double>(levelDb)));
+}
+
+void DynVFx::RebuildGainTable() {
+  const float ratio = bindings_[kRatio].Value();
+  VnDynCurveParams params{};
+  params.autoMakeup = 0;
+  params.slope = gate_ ? 1.0f / ratio : ratio;
+  params.threshold = bindings_[kThreshold].Value();
+  params.outputOffset = 0.0f;
+  params.kneeDb = bindings_[kKnee].Value();
+  TableContext context{};
+  DynCurveBuild(&params, &context.curve);
+  context.meanSquare = Trunc(bindings_[kPeak].Value()) == 0;
+  DynGainTableFill(table_, TableGain, &context);
+}
+
+void DynVFx::OnFilterType(float value, Fx* owner) {
+  DynVFx* self = Self(owner);
+  const int code = Trunc(value);
+  const int smooth = self->IsSmoothing() ? 1 : 0;
+  BiquadSectionSetDesign(self->filter_, code, smooth);
+  BiquadSectionSetDesign(self->compareFilter_, ComplementDesign(code), smooth);
+}
+
+void DynVFx::OnFilterBand(float, Fx* owner) {
+  DynVFx* self = Self(owner);
+  VnBandSettings band{};
+  band.sampleRate = self->sampleRate;
+  band.freq = self->bindings_[kFilterFreq].Value();
+  band.width = self->bindings_[kFilterWidth].Value();
+  band.heightDb = 0.0f;
+  band.gain = 1.0f;
+  const int smooth = self->IsSmoothing() ? 1 : 0;
+  BiquadSectionSetBand(self->filter_, band, smooth);
+  BiquadSectionSetBand(self->compareFilter_, band, smooth);
+}
+
+// ---- Processing ----
+
+void DynVFx::SelectSource(float** in, float** sources) const {
+  const int sideChains = numSideChain;
+  const bool external = sideChainMode_ >= 4 && sideChains > 0;
+  for (int ch = 0; ch < channels_; ++ch) {
+    if (!external)
+      sources[ch] = in[ch];
+    else
+      sources[ch] = in[numInputs + (sideChains == channels_ ? ch : 0)];
+  }
+}
+
+// A filter fed a NaN or an infinity would keep it in its state forever and silence the
+// detector for good: such a filter starts afresh.
+void DynVFx::Filter(VnBiquadSection* section, float** in, float** out, int frames) {
+  if (frames <= 0) return;
+  BiquadSectionProcess(section, in, out, frames);
+  for (int ch = 0; ch < channels_; ++ch) {
+    if (!std::isfinite(out[ch][frames - 1])) {
+      BiquadSectionReset(section);
+      return;
+    }
+  }
+}
+
+void DynVFx::DetectCompare(float** sources, int frames, int mode) {
+  Filter(compareFilter_, sources, compare_, frames);
+  EnvelopeFollowerProcess(compareDetector_, compare_, compare_[0], frames);
+  EnvelopeFollowerProcess(detector_, sideChain_, level_, frames);
+  // Differences of detector values (amplitudes, or mean squares in RMS mode), not of dB.
+  const float* reference = compare_[0];
+  if (mode == 2 || mode == 5) {
+    for (int i = 0; i < frames; ++i) level_[i] = std::max(0.0f, level_[i] - reference[i]);
+  } else {
+    for (int i = 0; i < frames; ++i) level_[i] = std::max(0.0f, reference[i] - level_[i]);
+  }
+}
+
+void DynVFx::DetectSteady(float** sources, int frames) {
+  const int mode = sideChainMode_;
+  DynTapFeed(&tap_, 1, sources, frames, channels_);
+  switch (mode) {
+    case 0:
+      if (monitor_) CopyChannels(sources, sideChain_, channels_, frames);
+      EnvelopeFollowerProcess(detector_, sources, level_, frames);
+      break;
+    case 1:
+    case 4:
+      Filter(filter_, sources, sideChain_, frames);
+      EnvelopeFollowerProcess(detector_, sideChain_, level_, frames);
+      break;
+    case 2:
+    case 3:
+    case 5:
+    case 6:
+      Filter(filter_, sources, sideChain_, frames);
+      DetectCompare(sources, frames, mode);
+      break;
+    default:
+      // No detection: no gain reduction, and a silent side chain.
+      ZeroFloats(level_, frames);
+      ZeroChannels(sideChain_, channels_, frames);
+      break;
+  }
+  DynTapFeed(&tap_, 0, mode == 0 ? sources : sideChain_, frames, channels_);
+}
+
+void DynVFx::DetectTransition(float** sources, int frames) {
+  GainRampProcess(ramps_[kUnfilteredRamp], sources, faded_, frames);
+  Filter(filter_, sources, sideChain_, frames);
+  GainRampProcess(ramps_[kFilteredRamp], sideChain_, sideChain_, frames);
+  AddChannels(sideChain_, faded_, channels_, frames);
+  const int mode = sideChainMode_;
+  switch (mode) {
+    case 0:
+      EnvelopeFollowerProcess(detector_, sources, level_, frames);
+      break;
+    case 1:
+    case 4:
+      EnvelopeFollowerProcess(detector_, sideChain_, level_, frames);
+      break;
+    case 2:
+    case 3:
+    case 5:
+    case 6:
+      DetectCompare(sources, frames, mode);
+      break;
+    default:
+      ZeroFloats(level_, frames);
+      break;
+  }
+}
+
+void DynVFx::ApplyGain(float** in, float** out, int frames) {
+  MinMaxUpdate(&levelTracker_, level_, frames);
+  for (int i = 0; i < frames; ++i) level_[i] = DynGainTableLookup(table_, level_[i]);
+  float* gain[1] = {level_};
+  EnvelopeFollowerProcess(smoother_, gain, level_, frames);
+  MinMaxUpdate(&gainTracker_, level_, frames);
+  DelayBankProcess(delay_, in, out, frames);
+  MultiplyChannelsByVector(out, out, level_, frames, channels_);
+  GainRampProcess(makeupRamp_, out, out, frames);
+}
+
+void DynVFx::ProcessSteady(float** in, float** out, int frames) {
+  if (!enabled_) {
+    CopyChannels(in, out, channels_, frames);
+    return;
+  }
+  float* sources[kMaxChannels] = {};
+  float* localIn[kMaxChannels];
+  float* localOut[kMaxChannels];
+  CopyPointers(localIn, in, numInputs + numSideChain);
+  CopyPointers(localOut, out, numOutputs);
+  // Sub-blocks never exceed the buffers; this only matters if fixed blocks were switched off.
+  for (int done = 0; done < frames;) {
+    const int n = std::min(frames - done, kBlockFrames);
+    SelectSource(localIn, sources);
+    DetectSteady(sources, n);
+    ApplyGain(localIn, localOut, n);
+    if (monitor_) CopyChannels(sideChain_, localOut, channels_, n);
+    AdvancePointers(localIn, n);
+    AdvancePointers(localOut, n);
+    done += n;
+  }
+}
+
+void DynVFx::ProcessTransition(float** in, float** out, int frames) {
+  float* sources[kMaxChannels] = {};
+  float* localIn[kMaxChannels];
+  float* localOut[kMaxChannels];
+  CopyPointers(localIn, in, numInputs + numSideChain);
+  CopyPointers(localOut, out, numOutputs);
+  for (int done = 0; done < frames;) {
+    const int n = std::min(frames - done, kBlockFrames);
+    SelectSource(localIn, sources);
+    DetectTransition(sources, n);
+    // The dry path is not delayed.
+    GainRampProcess(ramps_[kDryRamp], localIn, dry_, n);
+    GainRampProcess(ramps_[kInputRamp], localIn, localOut, n);
+    ApplyGain(localOut, localOut, n);
+    GainRampProcess(ramps_[kOutputRamp], localOut, localOut, n);
+    AddChannels(localOut, dry_, channels_, n);
+    GainRampProcess(ramps_[kMonitorRamp], sideChain_, sideChain_, n);
+    AddChannels(localOut, sideChain_, channels_, n);
+    AdvancePointers(localIn, n);
+    AdvancePointers(localOut, n);
+    done += n;
+  }
+}
