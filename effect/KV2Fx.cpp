@@ -1,9 +1,7 @@
 #include "effect/KV2Fx.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <utility>
 
 #include "common/util/VnAlloc.h"
 #include "common/util/VnRegistry.h"
@@ -47,111 +45,6 @@ float PeakToDb(float peak) {
 // Pointers frames further on (null entries stay null).
 void Offset(float* const* from, float** to, int frames) {
   for (int c = 0; c < Fx::kMaxChannels; ++c) to[c] = from[c] ? from[c] + frames : nullptr;
-}
-
-// Settled EQ bands in series, each sample through all of them before the next: the bands'
-// recursions then overlap in the pipeline instead of each band waiting on its own feedback
-// for a whole block. The arithmetic is the sections' own steady kernel, in the same order, with
-// the same rounding to single precision between bands, so the result is bit for bit that of
-// running the bands one after another.
-template <int Bands>
-void ChainMono(VnBiquadSection* const* chain, int c, float* io, int frames) {
-  double b0[Bands], b1[Bands], b2[Bands], a1[Bands], a2[Bands], s1[Bands], s2[Bands];
-  for (int j = 0; j < Bands; ++j) {
-    const VnBiquadCoefs& k = chain[j]->coefs;
-    b0[j] = k.b0;
-    b1[j] = k.b1;
-    b2[j] = k.b2;
-    a1[j] = k.a1;
-    a2[j] = k.a2;
-    s1[j] = chain[j]->stateA[2 * c];
-    s2[j] = chain[j]->stateA[2 * c + 1];
-  }
-  for (int i = 0; i < frames; ++i) {
-    float x = io[i];
-    for (int j = 0; j < Bands; ++j) {
-      const double w = (x - a2[j] * s2[j]) - a1[j] * s1[j];
-      const double y = b0[j] * w + b1[j] * s1[j] + b2[j] * s2[j];
-      s2[j] = s1[j];
-      s1[j] = w;
-      x = static_cast<float>(y);
-    }
-    io[i] = x;
-  }
-  for (int j = 0; j < Bands; ++j) {
-    chain[j]->stateA[2 * c] = s1[j];
-    chain[j]->stateA[2 * c + 1] = s2[j];
-  }
-}
-
-#if defined(__GNUC__)
-// Two channels in one vector register: the same IEEE operations lane by lane.
-typedef double Double2 __attribute__((vector_size(16)));
-
-template <int Bands>
-void ChainPair(VnBiquadSection* const* chain, int c, float* io0, float* io1, int frames) {
-  Double2 b0[Bands], b1[Bands], b2[Bands], a1[Bands], a2[Bands], s1[Bands], s2[Bands];
-  for (int j = 0; j < Bands; ++j) {
-    const VnBiquadCoefs& k = chain[j]->coefs;
-    b0[j] = Double2{k.b0, k.b0};
-    b1[j] = Double2{k.b1, k.b1};
-    b2[j] = Double2{k.b2, k.b2};
-    a1[j] = Double2{k.a1, k.a1};
-    a2[j] = Double2{k.a2, k.a2};
-    const double* st = chain[j]->stateA;
-    s1[j] = Double2{st[2 * c], st[2 * c + 2]};
-    s2[j] = Double2{st[2 * c + 1], st[2 * c + 3]};
-  }
-  for (int i = 0; i < frames; ++i) {
-    Double2 x = Double2{io0[i], io1[i]};
-    for (int j = 0; j < Bands; ++j) {
-      const Double2 w = (x - a2[j] * s2[j]) - a1[j] * s1[j];
-      const Double2 y = b0[j] * w + b1[j] * s1[j] + b2[j] * s2[j];
-      s2[j] = s1[j];
-      s1[j] = w;
-      x = Double2{static_cast<float>(y[0]), static_cast<float>(y[1])};
-    }
-    io0[i] = static_cast<float>(x[0]);
-    io1[i] = static_cast<float>(x[1]);
-  }
-  for (int j = 0; j < Bands; ++j) {
-    double* st = chain[j]->stateA;
-    st[2 * c] = s1[j][0];
-    st[2 * c + 2] = s1[j][1];
-    st[2 * c + 1] = s2[j][0];
-    st[2 * c + 3] = s2[j][1];
-  }
-}
-#endif
-
-template <int Bands>
-void ChainChannels(VnBiquadSection* const* chain, float* const* io, int channels, int frames) {
-  int c = 0;
-#if defined(__GNUC__)
-  for (; c + 1 < channels; c += 2) ChainPair<Bands>(chain, c, io[c], io[c + 1], frames);
-#endif
-  for (; c < channels; ++c) ChainMono<Bands>(chain, c, io[c], frames);
-}
-
-using ChainFunction = void (*)(VnBiquadSection* const*, float* const*, int, int);
-
-template <int... Counts>
-constexpr std::array<ChainFunction, sizeof...(Counts)> MakeChainTable(std::integer_sequence<int, Counts...>) {
-  return {&ChainChannels<Counts + 1>...};
-}
-
-constexpr auto kChainTable = MakeChainTable(std::make_integer_sequence<int, KV2Fx::kBandCount>());
-
-// Runs count settled bands in place over channels; a state a non-finite input reached starts
-// over from silence, as in the section's own processing.
-void RunSettledChain(VnBiquadSection* const* chain, int count, float* const* io, int channels, int frames) {
-  if (count <= 0 || frames <= 0) return;
-  kChainTable[static_cast<size_t>(count - 1)](chain, io, channels, frames);
-  for (int j = 0; j < count; ++j) {
-    double* st = chain[j]->stateA;
-    for (int i = 0; i < 2 * channels; i += 2)
-      if (!std::isfinite(st[i]) || !std::isfinite(st[i + 1])) st[i] = st[i + 1] = 0.0;
-  }
 }
 
 }  // namespace
@@ -476,23 +369,8 @@ void KV2Fx::EqStage(float** out, int frames) {
                        rtaScTarget.load(std::memory_order_relaxed) == 0;
   const int pre = rtaPre.load(std::memory_order_relaxed);
   if (mainTap && pre == 1) FeedAnalyser(out, frames);
-  if (eqOn) {
-    // Runs of settled bands go through the chain together; a moving band runs on its own.
-    VnBiquadSection* run[kBandCount];
-    int count = 0;
-    const int channels = std::min(numInputs, kBiquadMaxChannels);
-    for (VnBiquadSection* band : bands) {
-      if (BiquadSectionIsBypassed(band)) continue;
-      if (band->remaining == 0) {
-        run[count++] = band;
-        continue;
-      }
-      RunSettledChain(run, count, out, channels, frames);
-      count = 0;
-      bandBusy |= BiquadSectionProcess(band, out, out, frames);
-    }
-    RunSettledChain(run, count, out, channels, frames);
-  }
+  // Settled bands run interleaved through the chain, bit for bit as one after another.
+  if (eqOn) bandBusy |= BiquadSectionProcessChain(bands, kBandCount, out, out, frames);
   if (mainTap && pre == 0) FeedAnalyser(out, frames);
 }
 
