@@ -15,6 +15,9 @@
 #include "gui/CwFrame.h"
 #include "gui/CwParamIFace.h"
 #include "platform/win32/win32.h"
+#include "platform/win32/win32_commdlg.h"
+#include "platform/win32/win32_dialog.h"
+#include "resources/KvDialogResources.h"
 
 namespace {
 
@@ -121,6 +124,33 @@ void CopyName(char* out, const char* name) {
   size_t length = std::min(std::strlen(name), static_cast<size_t>(kPresetNameMax));
   std::memcpy(out, name, length);
   out[length] = 0;
+}
+
+// The file name buffer of both file dialogs.
+constexpr int kFileNameSize = 256;
+
+// The "Save Preset As..." dialog: lParam is the kPresetNameSize buffer that OK fills.
+INT_PTR CALLBACK SavePresetAsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+      SetFocus(GetDlgItem(dialog, IDC_PRESET_NAME));
+      return FALSE;  // the focus is set
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case IDOK: {
+          char* name = reinterpret_cast<char*>(GetWindowLongPtrA(dialog, DWLP_USER));
+          if (name) GetDlgItemTextA(dialog, IDC_PRESET_NAME, name, kPresetNameSize);
+          EndDialog(dialog, IDOK);
+          return TRUE;
+        }
+        case IDCANCEL:
+          EndDialog(dialog, IDCANCEL);
+          return TRUE;
+      }
+      break;
+  }
+  return FALSE;
 }
 
 }  // namespace
@@ -346,7 +376,8 @@ void VnPresetMgr::SetCurrentNameQuiet(const char* name) { ReplaceName(Current(),
 
 void VnPresetMgr::SetValue(int index, float value) {
   VnPreset* current = Current();
-  if (suppress_ || !current || index < 0 || index >= current->numParams) return;
+  // A value that is not finite never reaches a preset, so every preset stays writable.
+  if (suppress_ || !current || index < 0 || index >= current->numParams || !std::isfinite(value)) return;
   if (current->values[index] != value) {
     current->values[index] = value;
     current->modified = 1;
@@ -544,7 +575,129 @@ int VnPresetMgr::SaveNamed(const char* sectionPlug, int first, int count, const 
   return ok;
 }
 
+int VnPresetMgr::SavePresetAs(const char* sectionPlug, int first, int count) {
+  if (!frame_) return 0;
+  char name[kPresetNameSize] = "";
+  INT_PTR result = DialogBoxParamA(gModuleInstance, MAKEINTRESOURCEA(IDD_SAVE_PRESET_AS), frame_->GetWindow(),
+                                   SavePresetAsProc, reinterpret_cast<LPARAM>(name));
+  if (result != IDOK || !name[0]) return 0;
+  return SaveNamed(sectionPlug, first, count, name);
+}
+
 // --- Import, export, reset ---
+
+bool VnPresetMgr::AskFileName(bool save, DWORD extraFlags, char* path) {
+  // One filter, "txt files (*.txt)" showing "*.txt"; "!" marks where the zeros go.
+  char filter[64];
+  int length = std::snprintf(filter, sizeof filter, "%s files (*.%s)!*.%s!!", "txt", "txt", "txt");
+  for (int i = 0; i < length; ++i)
+    if (filter[i] == '!') filter[i] = 0;
+  path[0] = 0;
+  OPENFILENAMEA dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = nullptr;
+  dialog.lpstrFilter = filter;
+  dialog.lpstrFile = path;
+  dialog.nMaxFile = kFileNameSize;
+  dialog.lpstrDefExt = "txt";
+  dialog.Flags = OFN_LONGNAMES | OFN_EXPLORER | OFN_HIDEREADONLY | extraFlags;
+  BOOL chosen = save ? GetSaveFileNameA(&dialog) : GetOpenFileNameA(&dialog);
+  return chosen && path[0];
+}
+
+void VnPresetMgr::ConvertImports() {
+  const VnProductDesc* desc = Desc();
+  if (!desc || !desc->converters) return;
+  VnPresetList converted;
+  PresetListInit(&converted);
+  VnPreset* preset = importList_.head;
+  while (preset) {
+    VnPreset* next = preset->next;
+    preset->next = nullptr;
+    VnPreset* result = nullptr;
+    for (int c = 0; c < desc->converterCount; ++c) {
+      if (SamePlug(preset, desc->converters[c].plug)) {
+        result = desc->converters[c].convert ? desc->converters[c].convert(preset) : nullptr;
+        break;
+      }
+    }
+    // A preset the converter refuses is kept as it was: it is still the user's.
+    if (result) {
+      DeletePreset(preset);
+      PresetListAppend(&converted, result);
+    } else {
+      PresetListAppend(&converted, preset);
+    }
+    preset = next;
+  }
+  importList_ = converted;
+}
+
+int VnPresetMgr::ImportPresets() {
+  int answer = AskYesNoCancel("Import Presets", "Replace existing user presets (Clicking No will Merge)?");
+  if (answer == 2) return 1;
+  char path[kFileNameSize];
+  if (!AskFileName(false, 0, path)) return 0;
+
+  ClearPresetList(&importList_);
+  bool complete = false;
+  if (!ReadList(path, &importList_, &complete) || !importList_.head) {
+    ClearPresetList(&importList_);
+    ShowFileError("No presets could be read from \"%s\". Nothing was imported.", path);
+    return 0;
+  }
+  ConvertImports();
+  // Work on what the user file holds now; one that cannot be read has been reported.
+  if (!LoadUserPresets(nullptr)) {
+    ClearPresetList(&importList_);
+    return 0;
+  }
+  if (answer == 0) {
+    ClearPresetList(&userPresets_);
+    userPresets_ = importList_;
+    PresetListInit(&importList_);
+  } else {
+    for (VnPreset* imported = importList_.head; imported; imported = imported->next) {
+      if (VnPreset* old = FindPreset(&userPresets_, imported->name, imported->plug)) {
+        PresetListRemove(&userPresets_, old);
+        DeletePreset(old);
+      }
+      if (VnPreset* copy = CopyPreset(imported)) PresetListAppend(&userPresets_, copy);
+    }
+    ClearPresetList(&importList_);
+  }
+  int ok = WriteUserFile(0, userFilePath_);
+  if (ok && !complete)
+    ShowFileError("The file \"%s\" could only be read in part. The presets before the fault were imported.", path);
+  LoadUserPresets(nullptr);
+  CountUserPresets();
+  return ok;
+}
+
+int VnPresetMgr::ExportPresets() {
+  int answer = AskYesNoCancel("Export Presets", "Append to existing export file (Clicking No will create new file)?");
+  if (answer == 2) return 1;
+  char path[kFileNameSize];
+  if (!AskFileName(answer == 1, answer == 0 ? OFN_FILEMUSTEXIST : OFN_OVERWRITEPROMPT, path)) return 0;
+  if (!LoadUserPresets(nullptr)) return 0;
+  if (answer == 1) return ReplaceFile(path, &userPresets_, nullptr, false);
+
+  ClearPresetList(&exportList_);
+  bool complete = false;
+  bool opened = ReadList(path, &exportList_, &complete);
+  for (const VnPreset* preset = userPresets_.head; preset; preset = preset->next) {
+    if (VnPreset* old = FindPreset(&exportList_, preset->name, preset->plug)) {
+      PresetListRemove(&exportList_, old);
+      DeletePreset(old);
+    }
+    if (VnPreset* copy = CopyPreset(preset)) PresetListAppend(&exportList_, copy);
+  }
+  // What could not be read of the chosen file is kept in a copy before it is rewritten.
+  int ok = ReplaceFile(path, &exportList_, nullptr, !opened || !complete);
+  ClearPresetList(&exportList_);
+  return ok;
+}
+
 
 int VnPresetMgr::AskYesNoCancel(const char* caption, const char* text) {
   switch (MessageBoxA(nullptr, text, caption, MB_YESNOCANCEL)) {

@@ -17,6 +17,7 @@
 #include <cstdio>
 
 #include "common/VnPreset.h"
+#include "platform/win32/win32_types.h"
 
 class CwFrame;
 class CwParamIFace;
@@ -66,8 +67,9 @@ class VnPresetMgr {
   const char* GetCurrentName();
   void SetCurrentName(const char* name);
   void SetCurrentNameQuiet(const char* name);
-  // Records a value the instance now has. Ignored while a preset is being applied or for an
-  // index outside the parameters; marks the preset modified when the value changed.
+  // Records a value the instance now has. Ignored while a preset is being applied, for an
+  // index outside the parameters and for a value that is not finite; marks the preset
+  // modified when the value changed.
   void SetValue(int index, float value);
   // -1 for an index outside the parameters.
   float GetValue(int index);
@@ -113,10 +115,21 @@ class VnPresetMgr {
   // preset) as a user preset called name, or the current name when name is null; the name is
   // cut at its first "*". A user preset of the same name and plug is replaced. 1 when saved.
   int SavePreset(const char* sectionPlug, int first, int count, const char* name);
+  // As SavePreset with a name typed in the "Save Preset As..." dialog (at most kPresetNameMax
+  // characters, kept as typed) over the frame's window; 0 without a frame, when cancelled or
+  // when the name is empty.
+  int SavePresetAs(const char* sectionPlug, int first, int count);
 
   // --- Import, export, reset: each asks its questions first; 0 when a step failed or was
   // cancelled in a file dialog ---
   int ResetUserPresets();
+  // Yes appends the user presets to a chosen existing file (replacing presets of the same
+  // name and plug there), No writes them to a new file; Cancel does nothing.
+  int ExportPresets();
+  // Reads a chosen file, converts presets of earlier products, then Yes replaces every user
+  // preset with them and No merges them in (replacing presets of the same name and plug). A
+  // file from which nothing could be read changes nothing and is reported.
+  int ImportPresets();
   // A Yes/No/Cancel box without owner: 0 Yes, 1 No, 2 Cancel.
   int AskYesNoCancel(const char* caption, const char* text);
 
@@ -132,6 +145,8 @@ class VnPresetMgr {
   // read only in part, so it is kept as a backup first.
   int ReplaceFile(const char* path, const VnPresetList* list, const VnPreset* extra, bool damaged);
   int ReadList(const char* path, VnPresetList* list, bool* complete);
+  bool AskFileName(bool save, DWORD extraFlags, char* path);
+  void ConvertImports();
   void ShowFileError(const char* format, const char* path, const char* path2 = nullptr);
 
   int numParams_;

@@ -1,6 +1,6 @@
 // Windows of the API face: classes, windows, messages, painting, timers, mouse capture,
 // keyboard focus, key state and cursors. Everything here runs on the user-interface thread;
-// only GetAsyncKeyState may be read from another thread.
+// only PostMessageA and GetAsyncKeyState may be called from another thread.
 #pragma once
 
 #include "platform/win32/win32_types.h"
@@ -147,6 +147,7 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define WM_TIMER 0x0113
 #define WM_INITMENUPOPUP 0x0117
 #define WM_CTLCOLOREDIT 0x0133
+#define WM_CTLCOLORBTN 0x0135
 #define WM_CTLCOLORDLG 0x0136
 #define WM_CTLCOLORSTATIC 0x0138
 #define WM_MOUSEFIRST 0x0200

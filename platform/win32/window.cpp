@@ -7,6 +7,8 @@
 #include <cctype>
 #include <cstring>
 #include <map>
+#include <mutex>
+#include <set>
 
 #include "platform/win32/desktop.h"
 #include "platform/win32/win32_system.h"
@@ -39,6 +41,26 @@ WindowSystem& Sys() {
 }
 
 std::atomic<uintptr_t> gNextHandle{0x10000};
+
+// Live window handles, readable from any thread (PostMessageA may be called from one).
+struct LiveHandles {
+  std::mutex mutex;
+  std::set<uintptr_t> handles;
+};
+
+LiveHandles& Live() {
+  static LiveHandles live;
+  return live;
+}
+
+void SetLive(HWND h, bool live) {
+  LiveHandles& l = Live();
+  std::lock_guard lock(l.mutex);
+  if (live)
+    l.handles.insert(reinterpret_cast<uintptr_t>(h));
+  else
+    l.handles.erase(reinterpret_cast<uintptr_t>(h));
+}
 
 bool SameName(const std::string& a, const char* b) {
   size_t n = std::strlen(b);
@@ -137,6 +159,7 @@ void FreeWindowTree(HWND h) {
   if (!w) return;
   RemoveFromSiblings(*w);
   w->windowClass->windowCount--;
+  SetLive(h, false);
   Sys().windows.erase(reinterpret_cast<uintptr_t>(h));
 }
 
@@ -155,6 +178,12 @@ bool ValidIndexIntoExtra(const Window& w, int index) {
 }  // namespace
 
 size_t WindowCount() { return Sys().windows.size(); }
+
+bool IsLiveWindowHandle(HWND window) {
+  LiveHandles& l = Live();
+  std::lock_guard lock(l.mutex);
+  return l.handles.count(reinterpret_cast<uintptr_t>(window)) != 0;
+}
 
 uintptr_t NewHandleValue() { return gNextHandle.fetch_add(4, std::memory_order_relaxed); }
 
@@ -289,6 +318,10 @@ bool SystemBrushColor(HBRUSH brush, COLORREF* color) {
 void ResetWindows() {
   auto& sys = Sys();
   sys.windows.clear();
+  {
+    std::lock_guard lock(Live().mutex);
+    Live().handles.clear();
+  }
   sys.classes.clear();
   sys.topLevels.clear();
   sys.nextAtom = kFirstClassAtom;
@@ -429,6 +462,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   }
   auto& sys = Sys();
   sys.windows[reinterpret_cast<uintptr_t>(h)] = std::move(w);
+  SetLive(h, true);
   cls->windowCount++;
   if (child)
     LookupWindow(parent)->children.push_back(h);  // later siblings lie below earlier ones

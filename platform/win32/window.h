@@ -56,6 +56,8 @@ struct Window {
 uintptr_t NewHandleValue();
 
 size_t WindowCount();
+// Whether a handle names a live window; safe from any thread.
+bool IsLiveWindowHandle(HWND window);
 
 Window* LookupWindow(HWND window);
 // Sets ERROR_INVALID_WINDOW_HANDLE when the handle is not a live window.

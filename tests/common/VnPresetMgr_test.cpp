@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -13,7 +14,10 @@
 #include <vector>
 
 #include "common/VnPluginC.h"
+#include "common/util/VnGlobals.h"
 #include "common/util/VnRegistry.h"
+#include "effect/ConvertLegacyPreset.h"
+#include "resources/KvDialogResources.h"
 #include "gui/CwFrame.h"
 #include "platform/win32/desktop.h"
 #include "tests/support/RecordingGuiHost.h"
@@ -206,6 +210,25 @@ TEST_F(PresetMgrTest, AMakerFolderThatCannotBeMadeIsReported) {
   EXPECT_EQ(ReadFileBytes(MakerFolder()), "a file where the folder should be");
 }
 
+TEST_F(PresetMgrTest, ProToolsBuildsTraceFailedOpensAndUnreadableFiles) {
+  WriteUserFile("garbage\r\n");
+  desktop::SetTimeOfDay(14, 3, 27);
+  for (int hostKind : {kHostVst, kHostProTools}) {
+    SCOPED_TRACE(hostKind);
+    desktop::ClearDebugOutput();
+    gHostKind = hostKind;
+    auto mgr = NewMgr();
+    EXPECT_EQ(mgr->LoadUserPresets((root_.path() + "/missing.txt").c_str()), 0);
+    if (hostKind == kHostProTools) {
+      EXPECT_EQ(desktop::DebugOutput(),
+                "common/VnPresetMgr(779) : [14:03:27] preset file syntax error\n"
+                "common/VnPresetMgr(723) : [14:03:27] fopen err 0\n");
+    } else {
+      EXPECT_EQ(desktop::DebugOutput(), "");
+    }
+  }
+}
+
 // --- Values, undo, caches ---
 
 TEST_F(PresetMgrTest, ValuesOutsideTheParametersAreIgnored) {
@@ -217,36 +240,40 @@ TEST_F(PresetMgrTest, ValuesOutsideTheParametersAreIgnored) {
   EXPECT_EQ(mgr->GetValue(-1), -1.0f);
   EXPECT_EQ(mgr->GetValue(kParams - 1), before);
   EXPECT_EQ(mgr->GetCurrent()->modified, 0);
+  mgr->SetValue(4, std::nanf(""));
+  mgr->SetValue(4, INFINITY);
+  EXPECT_EQ(mgr->GetValue(4), Row0()[4]);
   mgr->SetValue(3, mgr->GetValue(3));  // the same value is no change
   EXPECT_EQ(mgr->GetCurrent()->modified, 0);
   mgr->SetValue(3, mgr->GetValue(3) + 1.0f);
   EXPECT_EQ(mgr->GetCurrent()->modified, 1);
 }
 
-// Steps: B begin group, E end group, S<v> set parameter 5 to v (as the host would, through
+// Steps: B begin group, E end group, S<v> set parameter kParam (a band frequency) to v (as the host would, through
 // the parameter interface), U undo, T toggle caches, C copy to the other cache. After every
 // step the parameter and the preset manager must agree on the listed value.
 TEST_F(PresetMgrTest, UndoSequences) {
   struct Case {
     const char* name;
     const char* steps;
-    std::vector<float> expected;  // parameter 5 after each step
+    std::vector<float> expected;  // the parameter after each step
   };
-  const float d = Row0()[5];
+  constexpr int kParam = 7;
+  const float d = Row0()[kParam];
   const Case cases[] = {
-      {"two sets in one group are one step", "B S1 S2 E U U", {d, 1, 2, 2, d, 2}},
-      {"nested groups are one step", "B B S1 E S2 E U", {d, d, 1, 1, 2, 2, d}},
-      {"a group that changed nothing keeps the step before", "B S1 E B E U", {d, 1, 1, 1, 1, d}},
-      {"a value set back within the group is no step", "B S1 S2 E B S3 S2 E U", {d, 1, 2, 2, 2, 3, 2, 2, d}},
-      {"undo of the other cache is its own", "B S1 E T B S3 E U T", {d, 1, 1, d, d, 3, 3, d, 1}},
-      {"a toggle inside a group records nothing on either cache", "B S1 E B T E U T", {d, 1, 1, 1, d, d, d, 1}},
-      {"an end without a begin does nothing", "E B S1 E E U", {d, d, 1, 1, 1, d}},
-      {"copy then toggle shows the copy", "B S4 E C T", {d, 4, 4, 4, 4}},
+      {"two sets in one group are one step", "B S100 S200 E U U", {d, 100, 200, 200, d, 200}},
+      {"nested groups are one step", "B B S100 E S200 E U", {d, d, 100, 100, 200, 200, d}},
+      {"a group that changed nothing keeps the step before", "B S100 E B E U", {d, 100, 100, 100, 100, d}},
+      {"a value set back within the group is no step", "B S100 S200 E B S300 S200 E U", {d, 100, 200, 200, 200, 300, 200, 200, d}},
+      {"undo of the other cache is its own", "B S100 E T B S300 E U T", {d, 100, 100, d, d, 300, 300, d, 100}},
+      {"a toggle inside a group records nothing on either cache", "B S100 E B T E U T", {d, 100, 100, 100, d, d, d, 100}},
+      {"an end without a begin does nothing", "E B S100 E E U", {d, d, 100, 100, 100, d}},
+      {"copy then toggle shows the copy", "B S400 E C T", {d, 400, 400, 400, 400}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto mgr = OpenInstance();
-    params.Poke(5, d);
+    params.Poke(kParam, d);
     std::istringstream steps(c.steps);
     std::string step;
     size_t n = 0;
@@ -254,14 +281,14 @@ TEST_F(PresetMgrTest, UndoSequences) {
       switch (step[0]) {
         case 'B': mgr->BeginChange(); break;
         case 'E': mgr->EndChange(); break;
-        case 'S': params.SetValue(5, std::stof(step.substr(1))); break;
+        case 'S': params.SetValue(kParam, std::stof(step.substr(1))); break;
         case 'U': mgr->Undo(); break;
         case 'T': mgr->ToggleCache(); break;
         case 'C': mgr->CopyToOtherCache(); break;
       }
       ASSERT_LT(n, c.expected.size());
-      EXPECT_EQ(params.GetValue(5), c.expected[n]) << "after step " << n << " " << step;
-      EXPECT_EQ(mgr->GetValue(5), c.expected[n]) << "after step " << n << " " << step;
+      EXPECT_EQ(params.GetValue(kParam), c.expected[n]) << "after step " << n << " " << step;
+      EXPECT_EQ(mgr->GetValue(kParam), c.expected[n]) << "after step " << n << " " << step;
       ++n;
     }
     EXPECT_EQ(n, c.expected.size());
@@ -270,7 +297,7 @@ TEST_F(PresetMgrTest, UndoSequences) {
 
 TEST_F(PresetMgrTest, ToggleAppliesEveryValueAndCopyAppliesNothing) {
   auto mgr = OpenInstance();
-  params.SetValue(7, 3.0f);  // cache A now differs from B at 7
+  params.SetValue(7, 300.0f);  // cache A now differs from B at 7
   log.Clear();
   mgr->ToggleCache();
   EXPECT_EQ(mgr->GetActiveCache(), 1);
@@ -281,7 +308,7 @@ TEST_F(PresetMgrTest, ToggleAppliesEveryValueAndCopyAppliesNothing) {
   EXPECT_EQ(log.Count("SetValue "), 2 * kParams);
   EXPECT_EQ(params.Values(), [] {
     auto v = Row0();
-    v[7] = 3.0f;
+    v[7] = 300.0f;
     return v;
   }());
   // Values applied while switching are not recorded as edits.
@@ -291,7 +318,7 @@ TEST_F(PresetMgrTest, ToggleAppliesEveryValueAndCopyAppliesNothing) {
   mgr->CopyToOtherCache();
   EXPECT_TRUE(log.calls.empty());
   mgr->ToggleCache();
-  EXPECT_EQ(params.GetValue(7), 3.0f);
+  EXPECT_EQ(params.GetValue(7), 300.0f);
 }
 
 // --- Selection and lookup ---
@@ -599,6 +626,239 @@ TEST_F(PresetMgrTest, AWriteThatFailsHalfwayLeavesTheOldFileIntact) {
   ASSERT_EQ(desktop::MessageBoxes().size(), 1u);
   EXPECT_NE(desktop::MessageBoxes()[0].text.find(UserFile()), std::string::npos);
   EXPECT_EQ(PresetListCount(mgr->GetUserPresets()), 40);
+}
+
+// --- Save As ---
+
+class PresetMgrDialogTest : public PresetMgrTest {
+ protected:
+  void SetUp() override {
+    PresetMgrTest::SetUp();
+    KvRegisterDialogResources(gModuleInstance);
+  }
+};
+
+TEST_F(PresetMgrDialogTest, SaveAsAsksForTheNameOverTheEditorWindow) {
+  auto mgr = OpenInstance();
+  HWND editor = desktop::CreateHostWindow(783, 465);
+  frame.Open(editor, &params, &host);
+  params.SetValue(4, 9.0f);
+  desktop::QueueDialogAnswer(desktop::DialogAnswer().Type("Bright*").Press(IDOK));
+  EXPECT_EQ(mgr->SavePresetAs(nullptr, 0, kParams), 1);
+
+  ASSERT_EQ(desktop::Dialogs().size(), 1u);
+  const desktop::DialogRecord& shown = desktop::Dialogs()[0];
+  EXPECT_EQ(shown.caption, "Save Preset As...");
+  EXPECT_EQ(shown.owner, editor);
+  EXPECT_EQ(shown.focusIdAtOpen, IDC_PRESET_NAME);
+  // Centred on the 1920 x 1080 screen.
+  EXPECT_NEAR((shown.windowRect.left + shown.windowRect.right) / 2, 960, 1);
+  EXPECT_NEAR((shown.windowRect.top + shown.windowRect.bottom) / 2, 540, 1);
+  // The typed name is kept whole, mark and all.
+  auto saved = ReadPresets(UserFile());
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].name, "Bright*");
+  EXPECT_EQ(saved[0].values[4], 9.0f);
+  EXPECT_STREQ(mgr->GetCurrentName(), "Bright*");
+}
+
+TEST_F(PresetMgrDialogTest, SaveAsTakesAtMost255Characters) {
+  auto mgr = OpenInstance();
+  std::string typed(300, 'a');
+  for (size_t i = 0; i < typed.size(); ++i) typed[i] = static_cast<char>('a' + i % 26);
+  desktop::QueueDialogAnswer(desktop::DialogAnswer().SetText(IDC_PRESET_NAME, typed).Press(IDOK));
+  ASSERT_EQ(mgr->SavePresetAs("Kelvarine 5 EQ", 0, 50), 1);
+  auto saved = ReadPresets(UserFile());
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].name, typed.substr(0, kPresetNameMax));
+  EXPECT_EQ(saved[0].plug, "Kelvarine 5 EQ");
+  EXPECT_EQ(saved[0].values.size(), 50u);
+}
+
+TEST_F(PresetMgrDialogTest, SaveAsSavesNothingWhenCancelledEmptyOrRefused) {
+  auto mgr = OpenInstance();
+  desktop::QueueDialogAnswer(desktop::DialogAnswer().Type("Never").Press(IDCANCEL));
+  EXPECT_EQ(mgr->SavePresetAs(nullptr, 0, kParams), 0);
+  desktop::QueueDialogAnswer(desktop::DialogAnswer().Press(IDOK));
+  EXPECT_EQ(mgr->SavePresetAs(nullptr, 0, kParams), 0);
+  EXPECT_TRUE(desktop::MessageBoxes().empty());
+  desktop::QueueDialogAnswer(desktop::DialogAnswer().Type("12\" inch").Press(IDOK));
+  EXPECT_EQ(mgr->SavePresetAs(nullptr, 0, kParams), 0);
+  EXPECT_EQ(desktop::MessageBoxes().size(), 1u);
+  EXPECT_EQ(ReadFileBytes(UserFile()), "");
+  // Without the editor there is no dialog at all.
+  mgr->SetFrame(nullptr);
+  EXPECT_EQ(mgr->SavePresetAs(nullptr, 0, kParams), 0);
+  EXPECT_EQ(desktop::Dialogs().size(), 3u);
+}
+
+// --- Import and export ---
+
+// A preset of the previous product: ten EQ bands, a gate and one compressor.
+PresetSpec LegacyPreset(const char* name) {
+  std::vector<float> values(kLegacyMinParams);
+  for (int i = 0; i < kLegacyMinParams; ++i) values[static_cast<size_t>(i)] = static_cast<float>(i % 5);
+  return {name, kLegacyPlugName, values};
+}
+
+std::vector<float> Converted(const PresetSpec& legacy) {
+  VnPreset* old = NewPreset(legacy.name.c_str(), legacy.plug.c_str(), 1, static_cast<int>(legacy.values.size()));
+  std::copy(legacy.values.begin(), legacy.values.end(), old->values);
+  VnPreset* converted = ConvertLegacyPreset(old);
+  std::vector<float> values(converted->values, converted->values + converted->numParams);
+  DeletePreset(old);
+  DeletePreset(converted);
+  return values;
+}
+
+class PresetMgrImportTest : public PresetMgrUserFileTest {
+ protected:
+  std::string ImportFile() {
+    std::string path = root_.path() + "/import.txt";
+    WriteFileBytes(path, PresetText({{"Crunch", kPlug, Values(7)}, LegacyPreset("Old Vocal"),
+                                     {"Fresh", "Kelvarine 5 Gate", Values(8, 14)}}));
+    return path;
+  }
+};
+
+TEST_F(PresetMgrImportTest, ImportReplacesOrMergesAndConvertsLegacyPresets) {
+  struct Case {
+    int answer;
+    std::vector<std::string> names;  // plug:name in file order afterwards
+  };
+  const Case cases[] = {
+      {IDYES, {"Kelvarine 5:Crunch", "Kelvarine 5:Old Vocal", "Kelvarine 5 Gate:Fresh"}},
+      {IDNO,
+       {"Kelvarine 5 EQ:Crunch", "Kelvarine 5:Mine", "Kelvarine 5:Crunch", "Kelvarine 5:Old Vocal",
+        "Kelvarine 5 Gate:Fresh"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer == IDYES ? "replace" : "merge");
+    TearDown();
+    SetUp();
+    auto mgr = OpenInstance();
+    std::string path = ImportFile();
+    desktop::QueueMessageBoxAnswer(c.answer);
+    desktop::QueueFileDialogAnswer(path);
+    EXPECT_EQ(mgr->ImportPresets(), 1);
+
+    ASSERT_EQ(desktop::MessageBoxes().size(), 1u);
+    EXPECT_EQ(desktop::MessageBoxes()[0].caption, "Import Presets");
+    EXPECT_EQ(desktop::MessageBoxes()[0].text, "Replace existing user presets (Clicking No will Merge)?");
+    ASSERT_EQ(desktop::FileDialogs().size(), 1u);
+    const desktop::FileDialogRecord& asked = desktop::FileDialogs()[0];
+    EXPECT_FALSE(asked.save);
+    EXPECT_EQ(asked.owner, nullptr);
+    EXPECT_EQ(asked.filters, (std::vector<std::pair<std::string, std::string>>{{"txt files (*.txt)", "*.txt"}}));
+    EXPECT_EQ(asked.defaultExtension, "txt");
+    EXPECT_EQ(asked.bufferSize, 256u);
+    EXPECT_EQ(asked.flags & (OFN_LONGNAMES | OFN_EXPLORER | OFN_HIDEREADONLY),
+              static_cast<DWORD>(OFN_LONGNAMES | OFN_EXPLORER | OFN_HIDEREADONLY));
+
+    auto saved = ReadPresets(UserFile());
+    std::vector<std::string> names;
+    for (const auto& p : saved) names.push_back(p.plug + ":" + p.name);
+    EXPECT_EQ(names, c.names);
+    EXPECT_EQ(Names(mgr->GetUserPresets()), c.names);
+    int convertedCount = 0;
+    for (const auto& p : saved) {
+      if (p.name != "Old Vocal") continue;
+      ++convertedCount;
+      EXPECT_EQ(p.values, Converted(LegacyPreset("Old Vocal")));
+    }
+    EXPECT_EQ(convertedCount, 1);
+    std::filesystem::remove_all(MakerFolder());
+  }
+}
+
+TEST_F(PresetMgrImportTest, AnImportThatReadNothingChangesNothing) {
+  auto mgr = OpenInstance();
+  std::string before = ReadFileBytes(UserFile());
+  struct Case {
+    const char* name;
+    const char* bytes;  // null: no such file
+  };
+  for (Case c : {Case{"missing", nullptr}, Case{"empty", ""}, Case{"not presets", "hello world\r\n"}}) {
+    SCOPED_TRACE(c.name);
+    std::string path = root_.path() + "/nothing.txt";
+    std::filesystem::remove(path);
+    if (c.bytes) WriteFileBytes(path, c.bytes);
+    desktop::ClearMessageBoxes();
+    desktop::QueueMessageBoxAnswer(IDYES);
+    desktop::QueueFileDialogAnswer(path);
+    EXPECT_EQ(mgr->ImportPresets(), 0);
+    ASSERT_EQ(desktop::MessageBoxes().size(), 2u);
+    EXPECT_NE(desktop::MessageBoxes()[1].text.find(path), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(UserFile()), before);
+    EXPECT_EQ(PresetListCount(mgr->GetUserPresets()), 3);
+  }
+}
+
+TEST_F(PresetMgrImportTest, CancellingImportChangesNothing) {
+  auto mgr = OpenInstance();
+  std::string before = ReadFileBytes(UserFile());
+  desktop::QueueMessageBoxAnswer(IDCANCEL);
+  EXPECT_EQ(mgr->ImportPresets(), 1);
+  EXPECT_TRUE(desktop::FileDialogs().empty());
+  desktop::QueueMessageBoxAnswer(IDNO);
+  desktop::QueueFileDialogCancel();
+  EXPECT_EQ(mgr->ImportPresets(), 0);
+  EXPECT_EQ(ReadFileBytes(UserFile()), before);
+}
+
+TEST_F(PresetMgrImportTest, ExportToANewFileWritesEveryUserPreset) {
+  auto mgr = OpenInstance();
+  std::string path = root_.path() + "/export";  // the dialog adds ".txt"
+  desktop::QueueMessageBoxAnswer(IDNO);
+  desktop::QueueFileDialogAnswer(path);
+  EXPECT_EQ(mgr->ExportPresets(), 1);
+  EXPECT_EQ(desktop::MessageBoxes()[0].caption, "Export Presets");
+  EXPECT_EQ(desktop::MessageBoxes()[0].text, "Append to existing export file (Clicking No will create new file)?");
+  ASSERT_EQ(desktop::FileDialogs().size(), 1u);
+  EXPECT_TRUE(desktop::FileDialogs()[0].save);
+  EXPECT_TRUE(desktop::FileDialogs()[0].flags & OFN_OVERWRITEPROMPT);
+  EXPECT_EQ(ReadFileBytes(path + ".txt"), ReadFileBytes(UserFile()));
+}
+
+TEST_F(PresetMgrImportTest, ExportAppendsToAnExistingFile) {
+  auto mgr = OpenInstance();
+  std::string path = root_.path() + "/shared.txt";
+  WriteFileBytes(path, PresetText({{"Theirs", kPlug, Values(9)}, {"Mine", kPlug, Values(10)}}));
+  desktop::QueueMessageBoxAnswer(IDYES);
+  desktop::QueueFileDialogAnswer(path);
+  EXPECT_EQ(mgr->ExportPresets(), 1);
+  EXPECT_FALSE(desktop::FileDialogs()[0].save);
+  EXPECT_TRUE(desktop::FileDialogs()[0].flags & OFN_FILEMUSTEXIST);
+  auto exported = ReadPresets(path);
+  std::vector<std::string> names;
+  for (const auto& p : exported) names.push_back(p.plug + ":" + p.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Kelvarine 5:Theirs", "Kelvarine 5:Crunch", "Kelvarine 5 EQ:Crunch",
+                                             "Kelvarine 5:Mine"}));
+  EXPECT_EQ(exported[3].values, Row0());  // this instance's "Mine" replaced the file's
+}
+
+TEST_F(PresetMgrImportTest, ExportIntoAFileReadOnlyInPartKeepsItsRest) {
+  auto mgr = OpenInstance();
+  std::string path = root_.path() + "/shared.txt";
+  std::string bytes = PresetText({{"Theirs", kPlug, Values(9)}}) + "garbage\r\n" + PresetText({{"Lost?", kPlug, Values(1)}});
+  WriteFileBytes(path, bytes);
+  desktop::QueueMessageBoxAnswer(IDYES);
+  desktop::QueueFileDialogAnswer(path);
+  EXPECT_EQ(mgr->ExportPresets(), 1);
+  EXPECT_EQ(ReadFileBytes(path + ".bak"), bytes);
+  EXPECT_EQ(ReadPresets(path).size(), 4u);
+  ASSERT_EQ(desktop::MessageBoxes().size(), 2u);
+  EXPECT_NE(desktop::MessageBoxes()[1].text.find(path + ".bak"), std::string::npos);
+}
+
+TEST_F(PresetMgrImportTest, CancellingExportWritesNothing) {
+  auto mgr = OpenInstance();
+  desktop::QueueMessageBoxAnswer(IDCANCEL);
+  EXPECT_EQ(mgr->ExportPresets(), 1);
+  desktop::QueueMessageBoxAnswer(IDYES);
+  desktop::QueueFileDialogCancel();
+  EXPECT_EQ(mgr->ExportPresets(), 0);
+  EXPECT_EQ(desktop::FileDialogs().size(), 1u);
 }
 
 }  // namespace
