@@ -12,6 +12,8 @@ class CwPen;
 class CwFill;
 class CwFont;
 
+struct CwGlyphWidths;
+
 struct CwDrawContext {
   CwDrawContext() = default;
   CwDrawContext(const CwDrawContext&) = delete;
@@ -66,6 +68,18 @@ struct CwDrawContext {
   void DrawAAShallowLine(int x, float y0, float y1, const CwRect* clip, float halfWidth);
   void DrawAACurve(int xStart, const float* ys, int count, const CwRect* clip, float halfWidth);
 
+  // Bitmap-font text. Glyphs overlap by one pixel: a text is as wide as its glyphs' widths
+  // less one each, plus cell for each symbol (code 1 to 31).
+  static int GlyphWidth(int c, const CwGlyphWidths* widths);
+  static void GlyphWidths(const char* text, int* out, const CwGlyphWidths* widths, int length);
+  static int TextWidth(const char* text, const CwGlyphWidths* widths, int cell);
+  // Draws text in rect by align (CwTextAlign bits), symbols from smallFont cells of cell
+  // pixels; without smallFont or cell they take no room.
+  void DrawText(const CwBitmap* font, const CwGlyphWidths* widths, const char* text, const CwRect* rect, int align,
+                const CwBitmap* smallFont, int cell);
+  // Draws up to 63 characters of text at the DC's current position.
+  void DrawTextAt(const CwBitmap* font, const CwGlyphWidths* widths, const char* text, int length);
+
   HGDIOBJ priorPen = nullptr;  // what the DC had before the context selected its own
   HGDIOBJ priorBrush = nullptr;
   HGDIOBJ priorFont = nullptr;
@@ -79,4 +93,13 @@ struct CwDrawContext {
   // Kept by value, so a pen deleted after its deselection leaves nothing dangling.
   int colour = 0;
   HDC dc = nullptr;  // set by the owner
+};
+
+// Alignment bits of CwDrawContext::DrawText; without a bit the text starts at the rect's
+// left (top).
+enum CwTextAlign {
+  kCwAlignHCentre = 0x2,
+  kCwAlignRight = 0x4,
+  kCwAlignVCentre = 0x10,
+  kCwAlignBottom = 0x20,
 };
