@@ -25,6 +25,14 @@ int StripWidth() {
   return w;
 }
 
+// "g65", "s3": a column's content by kind and code (built by appending; GCC 12 misreads
+// operator+ on a literal here).
+std::string Tag(char kind, int code) {
+  std::string tag(1, kind);
+  tag += std::to_string(code);
+  return tag;
+}
+
 // A bitmap whose pixel (x, y) is colour(x), as a loaded image would be (bottom-up section).
 template <typename F>
 void MakeStrip(CwBitmap* bitmap, int width, int height, F colour) {
@@ -64,9 +72,9 @@ class CwDrawTextTest : public DesktopTest {
     for (int x = 0; x < canvas.width(); ++x) {
       uint32_t p = canvas.Rgb(x, y);
       if (p & 0xFF)
-        out.push_back("g" + std::to_string(p & 0xFF));
+        out.push_back(Tag('g', static_cast<int>(p & 0xFF)));
       else if (p & 0xFF00)
-        out.push_back("s" + std::to_string((p >> 8) & 0xFF));
+        out.push_back(Tag('s', static_cast<int>((p >> 8) & 0xFF)));
       else
         out.push_back("");
     }
@@ -129,7 +137,7 @@ TEST_F(CwDrawTextTest, HorizontalPlacement) {
     TestCanvas canvas(24, 3);
     Draw(canvas, c.text, c.rect, c.align);
     std::vector<std::string> columns = Columns(canvas, 0);
-    std::string firstGlyph = "g" + std::to_string(static_cast<unsigned char>(c.text[0]));
+    std::string firstGlyph = Tag('g', static_cast<unsigned char>(c.text[0]));
     EXPECT_EQ(Span(columns, firstGlyph).first, c.firstColumn) << c.text << " align " << c.align;
   }
   // Glyphs overlap by one column: "!!!" from column 2 ends at 2 + 6 = 8.
@@ -161,9 +169,9 @@ TEST_F(CwDrawTextTest, SymbolsComeFromTheSmallStripOnlyWhenTheTextHasOne) {
   TestCanvas canvas(120, 3);
   Draw(canvas, label, {0, 0, 120, 3}, 0, true);
   std::vector<std::string> columns = Columns(canvas, 0);
-  EXPECT_EQ(Span(columns, "s" + std::to_string(symbol)), std::make_pair(0, 11));
+  EXPECT_EQ(Span(columns, Tag('s', symbol)), std::make_pair(0, 11));
   EXPECT_EQ(Span(columns, "g32").first, 12);
-  EXPECT_EQ(Span(columns, "g" + std::to_string(static_cast<unsigned char>(label[2]))).first, 12 + 5);
+  EXPECT_EQ(Span(columns, Tag('g', static_cast<unsigned char>(label[2]))).first, 12 + 5);
 
   // Codes 3 and 200: the symbol of code 3 from cell 2, code 200 takes no room.
   TestCanvas with(40, 3);
