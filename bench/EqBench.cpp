@@ -41,6 +41,10 @@ struct EqFixture {
     for (VnBiquadSection* s : band)
       if (!BiquadSectionIsBypassed(s)) BiquadSectionProcess(s, ch, ch, frames);
   }
+  void ProcessChain() {
+    float* ch[2] = {left.data(), right.data()};
+    BiquadSectionProcessChain(band, kBands, ch, ch, static_cast<int>(left.size()));
+  }
 };
 
 // Seconds per stereo frame (printed with an SI prefix: 25n is 25 ns).
@@ -62,6 +66,20 @@ void BM_TenBandsSteady(benchmark::State& state) {
   ReportPerFrame(state, frames);
 }
 BENCHMARK(BM_TenBandsSteady)->Arg(64)->Arg(256);
+
+// The same through the chained call, which interleaves the steady sections.
+void BM_TenBandsSteadyChain(benchmark::State& state) {
+  const int frames = static_cast<int>(state.range(0));
+  EqFixture eq(frames);
+  ScopedFlushDenormals noDenormals;
+  for (auto _ : state) {
+    eq.ProcessChain();
+    benchmark::DoNotOptimize(eq.left.data());
+    benchmark::ClobberMemory();
+  }
+  ReportPerFrame(state, frames);
+}
+BENCHMARK(BM_TenBandsSteadyChain)->Arg(64)->Arg(256);
 
 // Every band moving every block (automation on all ten): interpolation or crossfade all along.
 void BM_TenBandsAutomated(benchmark::State& state) {

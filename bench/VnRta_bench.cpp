@@ -28,7 +28,7 @@ struct Noise {
 
 void BM_RtaStereoPerBlock(benchmark::State& state) {
   const float rate = static_cast<float>(state.range(0));
-  const RtaConfig* config = RtaSelectConfig(rate);
+  const RtaBandConfig* config = RtaSelectConfig(rate);
   VnRta* rta = RtaCreate(2, config, 1);
   const Noise noise(config->fftSize);
   float levels[kRtaMaxBands];
@@ -49,7 +49,7 @@ BENCHMARK(BM_RtaStereoPerBlock)->Arg(48000)->Arg(192000);
 // Only the block that completes a frame is timed; the blocks before it are fed untimed.
 void BM_RtaStereoFrameCompletingBlock(benchmark::State& state) {
   const float rate = static_cast<float>(state.range(0));
-  const RtaConfig* config = RtaSelectConfig(rate);
+  const RtaBandConfig* config = RtaSelectConfig(rate);
   VnRta* rta = RtaCreate(2, config, 1);
   const int n = config->fftSize;
   const Noise noise(n);

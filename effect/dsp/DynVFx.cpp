@@ -279,8 +279,11 @@ void DynVFx::MonitorFadeTask(InterpTaskFx* fx) {
     self->SetRamp(kDryRamp, 0.0f);
     self->MoveRamp(kMonitorRamp, 0.0f, 1.0f);
   } else {
-    self->SetRamp(kOutputRamp, 1.0f);
-    self->MoveRamp(kInputRamp, 0.0f, 1.0f);
+    // The processed signal fades in after the look-ahead delay, not before it: the line is
+    // full of input that was processed all along under the monitor, and a fade fed into it
+    // would leave that input at full level for the delay's length, then drop to silence.
+    self->MoveRamp(kOutputRamp, 0.0f, 1.0f);
+    self->SetRamp(kInputRamp, 1.0f);
     self->SetRamp(kDryRamp, 0.0f);
     self->MoveRamp(kMonitorRamp, 1.0f, 0.0f);
   }

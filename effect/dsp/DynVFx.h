@@ -74,6 +74,7 @@ class DynVFx : public InterpTaskFx {
   int Enabled() const { return enabled_; }
   int Monitor() const { return monitor_; }
   int SideChainMode() const { return sideChainMode_; }
+  const DynSideChainTap& Tap() const { return tap_; }
 
  private:
   enum Ramp { kInputRamp, kOutputRamp, kDryRamp, kMonitorRamp, kFilteredRamp, kUnfilteredRamp, kRampCount };

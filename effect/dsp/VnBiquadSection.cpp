@@ -1,6 +1,7 @@
 #include "effect/dsp/VnBiquadSection.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "common/util/VnAlloc.h"
 #include "effect/dsp/ScopedFlushDenormals.h"
@@ -30,6 +31,32 @@ void EndTransition(VnBiquadSection* s) {
   s->remaining = 0;
 }
 
+bool SameCoefs(const VnBiquadCoefs& x, const VnBiquadCoefs& y) {
+  return x.b0 == y.b0 && x.b1 == y.b1 && x.b2 == y.b2 && x.a1 == y.a1 && x.a2 == y.a2;
+}
+
+void Reverse(VnBiquadSection* s, bool toIdentity) {
+  const unsigned done = s->transitionLength > s->remaining ? s->transitionLength - s->remaining : 0;
+  if (done == 0) {  // nothing faded yet: the outgoing filter simply stays
+    EndTransition(s);
+    return;
+  }
+  const VnBiquadCoefs outgoing = s->coefs;
+  s->coefs = s->next;
+  s->next = outgoing;
+  for (int i = 0; i < 2 * s->channels; ++i) {
+    const double a = s->stateA[i];
+    s->stateA[i] = s->stateB[i];
+    s->stateB[i] = a;
+  }
+  s->fadePosition = 1.0f - s->fadePosition;
+  s->remaining = done;
+  if (toIdentity)
+    s->flags |= kBiquadFadeToIdentity;
+  else
+    s->flags &= ~kBiquadFadeToIdentity;
+}
+
 void Update(VnBiquadSection* s, const VnBandSettings& settings, int design, int smooth) {
   const bool running = s->remaining > 0;
   const bool bypass = (s->flags & kBiquadBypassRequested) != 0;
@@ -53,6 +80,12 @@ void Update(VnBiquadSection* s, const VnBandSettings& settings, int design, int 
       const bool toIdentity = (s->flags & kBiquadFadeToIdentity) != 0;
       if ((bypass && toIdentity) || (!bypass && !toIdentity && !big)) {
         s->next = next;
+        return;
+      }
+      // Heading back to the filter that is fading out (a bypass undone within one transition):
+      // the crossfade runs backwards from where it stands instead of jumping to that filter.
+      if (SameCoefs(next, s->coefs)) {
+        Reverse(s, bypass);
         return;
       }
     }
@@ -126,59 +159,196 @@ void Steady(VnBiquadSection* s, const float* const* in, float* const* out, int n
   if (c < s->channels) SteadyMono(k, s->stateA + 2 * c, in[c], out[c], n);
 }
 
-void Crossfade(VnBiquadSection* s, const float* const* in, float* const* out, int n) {
+// Transitions run the channels in pairs, like the steady kernel; the blend position and the
+// coefficient path are the same for every channel, so the pairing changes no sample.
+float CrossfadeChannels(VnBiquadSection* s, int c, int lanes, const float* const* in, float* const* out, int n) {
   const Kernel oldK(s->coefs), newK(s->next);
   const float step = s->fadeStep;
-  float p = s->fadePosition;
-  for (int c = 0; c < s->channels; ++c) {
-    double* a = s->stateA + 2 * c;
-    double* b = s->stateB + 2 * c;
-    double a1 = a[0], a2 = a[1], b1 = b[0], b2 = b[1];
-    const float* x = in[c];
-    float* y = out[c];
-    p = s->fadePosition;
-    for (int i = 0; i < n; ++i) {
-      const double xi = x[i];
-      const float yOld = static_cast<float>(oldK.Step(xi, a1, a2));
-      const float yNew = static_cast<float>(newK.Step(xi, b1, b2));
-      y[i] = (1.0f - p) * yOld + p * yNew;
-      p += step;
-    }
-    a[0] = a1;
-    a[1] = a2;
-    b[0] = b1;
-    b[1] = b2;
+  double a1[2] = {}, a2[2] = {}, b1[2] = {}, b2[2] = {};
+  for (int l = 0; l < lanes; ++l) {
+    a1[l] = s->stateA[2 * (c + l)];
+    a2[l] = s->stateA[2 * (c + l) + 1];
+    b1[l] = s->stateB[2 * (c + l)];
+    b2[l] = s->stateB[2 * (c + l) + 1];
   }
-  s->fadePosition = p;
+  float p = s->fadePosition;
+  for (int i = 0; i < n; ++i) {
+    for (int l = 0; l < lanes; ++l) {
+      const double x = in[c + l][i];
+      const float yOld = static_cast<float>(oldK.Step(x, a1[l], a2[l]));
+      const float yNew = static_cast<float>(newK.Step(x, b1[l], b2[l]));
+      out[c + l][i] = (1.0f - p) * yOld + p * yNew;
+    }
+    p += step;
+  }
+  for (int l = 0; l < lanes; ++l) {
+    s->stateA[2 * (c + l)] = a1[l];
+    s->stateA[2 * (c + l) + 1] = a2[l];
+    s->stateB[2 * (c + l)] = b1[l];
+    s->stateB[2 * (c + l) + 1] = b2[l];
+  }
+  return p;
+}
+
+void Crossfade(VnBiquadSection* s, const float* const* in, float* const* out, int n) {
+  float reached = s->fadePosition;
+  for (int c = 0; c < s->channels; c += 2) reached = CrossfadeChannels(s, c, c + 1 < s->channels ? 2 : 1, in, out, n);
+  s->fadePosition = reached;
+}
+
+VnBiquadCoefs InterpolateChannels(VnBiquadSection* s, int c, int lanes, const float* const* in, float* const* out,
+                                  int n) {
+  const VnBiquadCoefs inc = s->next;
+  VnBiquadCoefs k = s->coefs;
+  double s1[2] = {}, s2[2] = {};
+  for (int l = 0; l < lanes; ++l) {
+    s1[l] = s->stateA[2 * (c + l)];
+    s2[l] = s->stateA[2 * (c + l) + 1];
+  }
+  for (int i = 0; i < n; ++i) {
+    k.b0 += inc.b0;
+    k.b1 += inc.b1;
+    k.b2 += inc.b2;
+    k.a1 += inc.a1;
+    k.a2 += inc.a2;
+    const Kernel kernel(k);
+    for (int l = 0; l < lanes; ++l) out[c + l][i] = static_cast<float>(kernel.Step(in[c + l][i], s1[l], s2[l]));
+  }
+  for (int l = 0; l < lanes; ++l) {
+    s->stateA[2 * (c + l)] = s1[l];
+    s->stateA[2 * (c + l) + 1] = s2[l];
+  }
+  return k;
 }
 
 void Interpolate(VnBiquadSection* s, const float* const* in, float* const* out, int n) {
-  const VnBiquadCoefs inc = s->next;
-  VnBiquadCoefs k = s->coefs;
-  for (int c = 0; c < s->channels; ++c) {
-    k = s->coefs;
-    double* st = s->stateA + 2 * c;
-    double s1 = st[0], s2 = st[1];
-    const float* x = in[c];
-    float* y = out[c];
-    for (int i = 0; i < n; ++i) {
-      k.b0 += inc.b0;
-      k.b1 += inc.b1;
-      k.b2 += inc.b2;
-      k.a1 += inc.a1;
-      k.a2 += inc.a2;
-      y[i] = static_cast<float>(Kernel(k).Step(x[i], s1, s2));
-    }
-    st[0] = s1;
-    st[1] = s2;
+  VnBiquadCoefs reached = s->coefs;
+  for (int c = 0; c < s->channels; c += 2) reached = InterpolateChannels(s, c, c + 1 < s->channels ? 2 : 1, in, out, n);
+  s->coefs = reached;
+}
+
+// Several steady sections in series. Run one after another, each section's recursion is bound
+// by the latency of its multiply and subtract; run as a pipeline, where section j works on
+// sample t - j while section j - 1 works on sample t - j + 1, the sections of one step are
+// independent and their chains overlap. The two channels of a stereo stream share a vector lane
+// pair. Every operation and every rounding to float between the sections is the one
+// BiquadSectionProcess makes, so the samples are the same.
+constexpr int kChainGroupMax = 16;
+
+using Double2 = double __attribute__((vector_size(16)));
+using Float2 = float __attribute__((vector_size(8)));
+
+void SteadyChainStereo(VnBiquadSection* const* group, int count, const float* const* in, float* const* out, int n) {
+  Double2 b0[kChainGroupMax], b1[kChainGroupMax], b2[kChainGroupMax], a1[kChainGroupMax], a2[kChainGroupMax];
+  Double2 s1[kChainGroupMax], s2[kChainGroupMax];
+  Float2 pipe[kChainGroupMax];  // pipe[j]: the sample section j takes next
+  for (int j = 0; j < count; ++j) {
+    const VnBiquadCoefs& k = group[j]->coefs;
+    const double* st = group[j]->stateA;
+    b0[j] = Double2{k.b0, k.b0};
+    b1[j] = Double2{k.b1, k.b1};
+    b2[j] = Double2{k.b2, k.b2};
+    a1[j] = Double2{k.a1, k.a1};
+    a2[j] = Double2{k.a2, k.a2};
+    s1[j] = Double2{st[0], st[2]};
+    s2[j] = Double2{st[1], st[3]};
+    pipe[j] = Float2{0.0f, 0.0f};
   }
-  s->coefs = k;
+  const float* inL = in[0];
+  const float* inR = in[1];
+  float* outL = out[0];
+  float* outR = out[1];
+  const int last = count - 1;
+  const auto step = [&](int j) {
+    const Double2 x = __builtin_convertvector(pipe[j], Double2);
+    const Double2 w = (x - a2[j] * s2[j]) - a1[j] * s1[j];
+    const Double2 y = b0[j] * w + b1[j] * s1[j] + b2[j] * s2[j];
+    s2[j] = s1[j];
+    s1[j] = w;
+    return __builtin_convertvector(y, Float2);
+  };
+  // Step t runs section j on sample t - j when that sample exists. Sections go from last to
+  // first so each reads its pipe slot before the section before it refills it. With at least
+  // two sections, out[t - last] is written only after in[t - last] was read.
+  const auto run = [&](int t, int jHigh, int jLow) {
+    for (int j = jHigh; j >= jLow; --j) {
+      if (j == 0) pipe[0] = Float2{inL[t], inR[t]};
+      const Float2 y = step(j);
+      if (j == last) {
+        outL[t - last] = y[0];
+        outR[t - last] = y[1];
+      } else {
+        pipe[j + 1] = y;
+      }
+    }
+  };
+  const int fullFrom = last, fullTo = n;  // steps where every section has a sample
+  int t = 0;
+  for (; t < n + last && (t < fullFrom || t >= fullTo); ++t) run(t, t < last ? t : last, t - n + 1 > 0 ? t - n + 1 : 0);
+  for (; t < fullTo; ++t) {
+    const Float2 y = step(last);
+    outL[t - last] = y[0];
+    outR[t - last] = y[1];
+    for (int j = last - 1; j >= 1; --j) pipe[j + 1] = step(j);
+    pipe[0] = Float2{inL[t], inR[t]};
+    pipe[1] = step(0);
+  }
+  for (; t < n + last; ++t) run(t, t < last ? t : last, t - n + 1 > 0 ? t - n + 1 : 0);
+  for (int j = 0; j < count; ++j) {
+    double* st = group[j]->stateA;
+    st[0] = s1[j][0];
+    st[1] = s2[j][0];
+    st[2] = s1[j][1];
+    st[3] = s2[j][1];
+  }
 }
 
 // A non-finite input would otherwise stay in the recursion for good.
 void ClearNonFinite(double* state, int channels) {
   for (int i = 0; i < 2 * channels; i += 2)
     if (!std::isfinite(state[i]) || !std::isfinite(state[i + 1])) state[i] = state[i + 1] = 0.0;
+}
+
+int ProcessOne(VnBiquadSection* section, const float* const* in, float* const* out, int samples) {
+  const int channels = section->channels;
+  const float* src[kBiquadMaxChannels];
+  float* dst[kBiquadMaxChannels];
+  for (int c = 0; c < channels; ++c) {
+    src[c] = in[c];
+    dst[c] = out[c];
+  }
+  int left = samples;
+  while (left > 0) {
+    if (section->remaining == 0) {
+      Steady(section, src, dst, left);
+      break;
+    }
+    const int k = section->remaining < static_cast<unsigned>(left) ? static_cast<int>(section->remaining) : left;
+    if (section->flags & kBiquadCrossfading) {
+      Crossfade(section, src, dst, k);
+      section->remaining -= static_cast<unsigned>(k);
+      if (section->remaining == 0) {
+        section->coefs = section->next;
+        for (int i = 0; i < 2 * channels; ++i) section->stateA[i] = section->stateB[i];
+        EndTransition(section);
+      }
+    } else {
+      Interpolate(section, src, dst, k);
+      section->remaining -= static_cast<unsigned>(k);
+      if (section->remaining == 0) {
+        section->coefs = section->finalCoefs;
+        EndTransition(section);
+      }
+    }
+    for (int c = 0; c < channels; ++c) {
+      src[c] += k;
+      dst[c] += k;
+    }
+    left -= k;
+  }
+  ClearNonFinite(section->stateA, channels);
+  ClearNonFinite(section->stateB, channels);
+  return section->remaining > 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -241,43 +411,44 @@ void BiquadSectionReset(VnBiquadSection* section) {
 
 int BiquadSectionProcess(VnBiquadSection* section, const float* const* in, float* const* out, int samples) {
   ScopedFlushDenormals noDenormals;
-  const int channels = section->channels;
-  const float* src[kBiquadMaxChannels];
-  float* dst[kBiquadMaxChannels];
-  for (int c = 0; c < channels; ++c) {
-    src[c] = in[c];
-    dst[c] = out[c];
-  }
-  int left = samples;
-  while (left > 0) {
-    if (section->remaining == 0) {
-      Steady(section, src, dst, left);
-      break;
-    }
-    const int k = section->remaining < static_cast<unsigned>(left) ? static_cast<int>(section->remaining) : left;
-    if (section->flags & kBiquadCrossfading) {
-      Crossfade(section, src, dst, k);
-      section->remaining -= static_cast<unsigned>(k);
-      if (section->remaining == 0) {
-        section->coefs = section->next;
-        for (int i = 0; i < 2 * channels; ++i) section->stateA[i] = section->stateB[i];
-        EndTransition(section);
-      }
-    } else {
-      Interpolate(section, src, dst, k);
-      section->remaining -= static_cast<unsigned>(k);
-      if (section->remaining == 0) {
-        section->coefs = section->finalCoefs;
-        EndTransition(section);
-      }
-    }
-    for (int c = 0; c < channels; ++c) {
-      src[c] += k;
-      dst[c] += k;
-    }
-    left -= k;
-  }
-  ClearNonFinite(section->stateA, channels);
-  ClearNonFinite(section->stateB, channels);
-  return section->remaining > 0 ? 1 : 0;
+  return ProcessOne(section, in, out, samples);
 }
+
+int BiquadSectionProcessChain(VnBiquadSection* const* sections, int count, const float* const* in, float* const* out,
+                              int samples) {
+  ScopedFlushDenormals noDenormals;
+  const float* const* src = in;
+  int running = 0;
+  VnBiquadSection* group[kChainGroupMax];
+  int grouped = 0;
+  auto flush = [&]() {
+    if (grouped == 0) return;
+    if (grouped == 1) {
+      ProcessOne(group[0], src, out, samples);
+    } else {
+      SteadyChainStereo(group, grouped, src, out, samples);
+      for (int j = 0; j < grouped; ++j) ClearNonFinite(group[j]->stateA, 2);
+    }
+    src = out;
+    grouped = 0;
+  };
+  for (int j = 0; j < count; ++j) {
+    VnBiquadSection* s = sections[j];
+    if (BiquadSectionIsBypassed(s)) continue;
+    if (s->remaining == 0 && s->channels == 2) {
+      group[grouped++] = s;
+      if (grouped == kChainGroupMax) flush();
+      continue;
+    }
+    flush();
+    running |= ProcessOne(s, src, out, samples);
+    src = out;
+  }
+  flush();
+  if (src != out && count > 0) {  // every section skipped: the input passes on
+    for (int c = 0; c < sections[0]->channels; ++c)
+      if (src[c] != out[c]) std::memmove(out[c], src[c], static_cast<size_t>(samples) * sizeof(float));
+  }
+  return running;
+}
+

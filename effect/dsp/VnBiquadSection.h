@@ -56,3 +56,9 @@ void BiquadSectionSetLength(VnBiquadSection* section, unsigned samples);
 void BiquadSectionReset(VnBiquadSection* section);
 // Returns 1 while a transition is still running after the block, else 0.
 int BiquadSectionProcess(VnBiquadSection* section, const float* const* in, float* const* out, int samples);
+// Runs the block through several sections in order, skipping those settled in bypass: the same
+// samples as BiquadSectionProcess on each in turn, but steady stereo sections run interleaved,
+// which is several times faster. All sections have the same channel count. Returns 1 while any
+// of them is still in a transition.
+int BiquadSectionProcessChain(VnBiquadSection* const* sections, int count, const float* const* in, float* const* out,
+                              int samples);

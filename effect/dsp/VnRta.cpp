@@ -88,7 +88,7 @@ void AnalyseFrame(VnRta* rta) {
 
 }  // namespace
 
-VnRta* RtaCreate(int channels, const RtaConfig* config, int historyLength) {
+VnRta* RtaCreate(int channels, const RtaBandConfig* config, int historyLength) {
   if (channels < 1 || channels > kRtaMaxChannels || !config) return nullptr;
   const int n = config->fftSize;
   const int bandCount = config->bandCount;

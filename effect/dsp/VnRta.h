@@ -10,12 +10,12 @@
 
 #include <atomic>
 
-#include "effect/dsp/RtaConfig.h"
+#include "effect/dsp/RtaBandConfig.h"
 
 inline constexpr int kRtaMaxChannels = 8;
 
 struct VnRta {
-  RtaConfig config;
+  RtaBandConfig config;
   int channels;
   int historyLength;
   float* history;      // historyLength x channels x bandCount: band powers of the last frames
@@ -32,7 +32,7 @@ struct VnRta {
 // Null when channels is outside 1..8, config is null or an allocation fails. A history length
 // below 1 counts as 1. When the FFT's twiddle table cannot be allocated the analyser is still
 // made but stays disabled: it ignores samples and never has a reading.
-VnRta* RtaCreate(int channels, const RtaConfig* config, int historyLength);
+VnRta* RtaCreate(int channels, const RtaBandConfig* config, int historyLength);
 void RtaFree(VnRta* rta);
 
 // False when the analyser is disabled.

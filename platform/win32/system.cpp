@@ -244,7 +244,6 @@ char* _strtime(char* buffer) {
 namespace desktop {
 
 void SetTickCount(uint32_t ms) { State().ticks.store(ms, std::memory_order_relaxed); }
-void AdvanceClock(uint32_t ms) { State().ticks.fetch_add(ms, std::memory_order_relaxed); }
 
 void SetTimeOfDay(int hours, int minutes, int seconds) {
   SystemState& s = State();

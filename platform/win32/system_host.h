@@ -10,7 +10,9 @@
 
 namespace desktop {
 
-// The tick clock behind GetTickCount; it wraps at 2^32 like the real one.
+// The tick clock behind GetTickCount; it wraps at 2^32 like the real one. Setting it fires no
+// timer; advancing it runs the message loop and fires every timer due on the way, in time
+// order, with the clock showing each one's due time.
 void SetTickCount(uint32_t ms);
 void AdvanceClock(uint32_t ms);
 

@@ -423,6 +423,23 @@ TEST(DynVFxTest, MonitorSwitchCrossfadesOverTheTransition) {
   EXPECT_EQ(e.fx().Monitor(), 1);
 }
 
+// Back from the monitor with a look-ahead: the side chain (the input, mode 0) hands over to
+// the delayed, compressed signal in one straight glide, never above the one nor below the other.
+TEST(DynVFxTest, MonitorOffGlidesBackUnderLookAhead) {
+  Engine e;
+  e.Set(DynVFx::kLookAhead, 5.0f);
+  e.Set(DynVFx::kSideChainMonitor, 1.0f);
+  const Signal held = e.RunMono(Constant(0.5f, 4800));
+  ASSERT_EQ(held.back(), 0.5f);
+  const double compressed = 0.5 * std::pow(10.0, CompressorGainDb(Db(0.5), -30, 2.5) / 20.0);
+  e.Set(DynVFx::kSideChainMonitor, 0.0f, true);
+  const Signal out = e.RunMono(Constant(0.5f, 1000), 64);
+  for (size_t k = 0; k < out.size(); ++k) {
+    const double p = std::min(1.0, static_cast<double>(k) / 192.0);
+    ASSERT_NEAR(out[k], (1.0 - p) * 0.5 + p * compressed, 2e-3) << k;
+  }
+}
+
 // Only a change to or from the unfiltered mode crossfades; between filtered modes the
 // detection switches at the next sub-block.
 TEST(DynVFxTest, SideChainModeFadesOnlyToAndFromUnfiltered) {

@@ -385,3 +385,141 @@ TEST(VnBiquadSection, ProcessingAndChangesDoNotAllocate) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bank of sections driven by a script of changes, processed either one section after another
+// or through the chained call.
+struct Bank {
+  std::vector<SectionPtr> sections;
+  std::vector<VnBiquadSection*> raw;
+  Bank(int count, int channels) {
+    for (int j = 0; j < count; ++j) {
+      const int code = j % 12;
+      sections.push_back(MakeSection(code, Band(48000, 50.0f * (j + 1), 1, j % 2 ? 6.0f : -4.0f), channels));
+      raw.push_back(sections.back().get());
+    }
+  }
+};
+
+Signal RunBank(int count, int channels, const std::vector<int>& blocks, bool chained, bool inPlace) {
+  Bank bank(count, channels);
+  const int frames = 3000;
+  const Signal in = TestSignal(channels, frames);
+  Signal out = inPlace ? in : Signal(in.size(), std::vector<float>(frames));
+  const Signal& src = inPlace ? out : in;
+  size_t b = 0;
+  int block = 0;
+  for (int start = 0; start < frames; ++block) {
+    // Changes between blocks: a small move, a large move, a bypass and its end.
+    VnBiquadSection* s = bank.raw[static_cast<size_t>(block) % bank.raw.size()];
+    if (block % 5 == 1) BiquadSectionSetBand(s, Band(48000, s->target.freq * 1.1f, 1, 3), 1);
+    if (block % 7 == 3) BiquadSectionSetBand(s, Band(48000, s->target.freq * 3.0f, 1, 3), 1);
+    if (block % 11 == 5) BiquadSectionSetBypass(bank.raw[0], 1, 1);
+    if (block % 11 == 9) BiquadSectionSetBypass(bank.raw[0], 0, 1);
+    const int n = std::min(blocks[b++ % blocks.size()], frames - start);
+    const float* srcPtr[8];
+    float* dstPtr[8];
+    for (int c = 0; c < channels; ++c) {
+      srcPtr[c] = src[c].data() + start;
+      dstPtr[c] = out[c].data() + start;
+    }
+    if (chained) {
+      BiquadSectionProcessChain(bank.raw.data(), count, srcPtr, dstPtr, n);
+    } else {
+      const float* const* from = srcPtr;
+      bool first = true;
+      for (VnBiquadSection* sec : bank.raw) {
+        if (BiquadSectionIsBypassed(sec)) continue;
+        BiquadSectionProcess(sec, first ? from : dstPtr, dstPtr, n);
+        first = false;
+      }
+      if (first)
+        for (int c = 0; c < channels; ++c) std::copy_n(srcPtr[c], n, dstPtr[c]);
+    }
+    start += n;
+  }
+  return out;
+}
+
+TEST(BiquadSectionProcessChain, GivesTheSamplesOfOneSectionAfterAnother) {
+  struct Case {
+    int count, channels;
+  };
+  for (const Case& c : {Case{10, 2}, Case{2, 2}, Case{1, 2}, Case{20, 2}, Case{5, 1}, Case{4, 3}}) {
+    for (bool inPlace : {false, true}) {
+      for (const std::vector<int>& blocks : {std::vector<int>{64}, std::vector<int>{1, 13, 5, 200, 9}}) {
+        const Signal reference = RunBank(c.count, c.channels, blocks, false, inPlace);
+        EXPECT_EQ(RunBank(c.count, c.channels, blocks, true, inPlace), reference)
+            << c.count << " sections, " << c.channels << " channels, in place " << inPlace;
+      }
+    }
+  }
+}
+
+TEST(BiquadSectionProcessChain, AllBypassedPassesTheInputOn) {
+  Bank bank(3, 2);
+  for (VnBiquadSection* s : bank.raw) BiquadSectionSetBypass(s, 1, 0);
+  const Signal in = TestSignal(2, 50);
+  Signal out(2, std::vector<float>(50));
+  const float* src[2] = {in[0].data(), in[1].data()};
+  float* dst[2] = {out[0].data(), out[1].data()};
+  EXPECT_EQ(BiquadSectionProcessChain(bank.raw.data(), 3, src, dst, 50), 0);
+  EXPECT_EQ(out, in);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VnBiquadSection, BypassUndoneWithinATransitionFadesBackWithoutAJump) {
+  const VnBandSettings band = Band(48000, 3000, 1, 12);
+  const int frames = 600, toggleOn = 100, toggleOff = 150;
+  Signal in(1, std::vector<float>(frames));
+  for (int i = 0; i < frames; ++i) in[0][i] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 3000 * i / 48000));
+
+  SectionPtr s = MakeSection(kDesignHighShelf, band, 1);
+  Signal out(1, std::vector<float>(frames));
+  Feed(s.get(), in, out, 0, toggleOn);
+  BiquadSectionSetBypass(s.get(), 1, 1);
+  Feed(s.get(), in, out, toggleOn, toggleOff - toggleOn);
+  const float position = s->fadePosition;
+  BiquadSectionSetBypass(s.get(), 0, 1);
+  EXPECT_FLOAT_EQ(s->fadePosition, 1.0f - position);
+  EXPECT_EQ(s->remaining, static_cast<unsigned>(toggleOff - toggleOn));
+  Feed(s.get(), in, out, toggleOff, frames - toggleOff);
+  EXPECT_EQ(s->remaining, 0u);
+  EXPECT_EQ(BiquadSectionIsBypassed(s.get()), 0);
+  const VnBiquadCoefs design = DesignBiquad(kDesignHighShelf, band);
+  EXPECT_EQ(s->coefs.b0, design.b0);
+  EXPECT_EQ(s->coefs.a1, design.a1);
+
+  // The same run without the toggle-off, to compare the sample after the toggle: the reversed
+  // fade moves by one step, where jumping back to the filter would move by the whole position.
+  SectionPtr ref = MakeSection(kDesignHighShelf, band, 1);
+  Signal refOut(1, std::vector<float>(frames));
+  Feed(ref.get(), in, refOut, 0, toggleOn);
+  BiquadSectionSetBypass(ref.get(), 1, 1);
+  Feed(ref.get(), in, refOut, toggleOn, frames - toggleOn);
+  double filterVsDry = 0;
+  for (int i = toggleOff - 5; i < toggleOff + 5; ++i) filterVsDry = std::max(filterVsDry, std::fabs(static_cast<double>(in[0][i]) * 3.5));
+  const double oneStep = filterVsDry * 3.0 / kLength;
+  for (int i = toggleOff; i < toggleOff + 2; ++i) EXPECT_LT(std::fabs(out[0][i] - refOut[0][i]), oneStep) << i;
+  // After the fade back it is the filter again, exactly as if the bypass had never happened.
+  SectionPtr plain = MakeSection(kDesignHighShelf, band, 1);
+  Signal plainOut(1, std::vector<float>(frames));
+  Feed(plain.get(), in, plainOut, 0, frames);
+  for (int i = frames - 100; i < frames; ++i) EXPECT_NEAR(out[0][i], plainOut[0][i], 1e-5) << i;
+}
+
+TEST(VnBiquadSection, BypassUndoneBeforeAnySampleKeepsTheFilter) {
+  SectionPtr s = MakeSection(kDesignPeaking, Band(48000, 1000, 1, 6), 1);
+  const VnBiquadCoefs before = s->coefs;
+  BiquadSectionSetBypass(s.get(), 1, 1);
+  BiquadSectionSetBypass(s.get(), 0, 1);
+  EXPECT_EQ(s->remaining, 0u);
+  EXPECT_EQ(s->coefs.b0, before.b0);
+  EXPECT_EQ(s->coefs.a2, before.a2);
+}
+
+}  // namespace

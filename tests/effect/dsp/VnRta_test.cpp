@@ -68,7 +68,7 @@ TEST(Rta, ASineAtEachBandCentreReadsInItsBandAtTheSameLevelAtEveryRate) {
   std::vector<Levels> perRate;
   for (float rate : rates) {
     SCOPED_TRACE(testing::Message() << rate << " Hz");
-    const RtaConfig* config = RtaSelectConfig(rate);
+    const RtaBandConfig* config = RtaSelectConfig(rate);
     ASSERT_EQ(config->sampleRate, rate);
     VnRta* rta = RtaCreate(1, config, 1);
     ASSERT_NE(rta, nullptr);
@@ -107,7 +107,7 @@ TEST(Rta, QuieterSinesReadProportionallyLower) {
 
 TEST(Rta, SilenceReadsTheNoiseFloorNeverMinusInfinity) {
   for (float rate : {8000.0f, 44100.0f, 192000.0f}) {
-    const RtaConfig* config = RtaSelectConfig(rate);
+    const RtaBandConfig* config = RtaSelectConfig(rate);
     VnRta* rta = RtaCreate(2, config, 1);
     Feed(rta, Signal(2, std::vector<float>(config->fftSize, 0.0f)), 512);
     const Levels levels = Read(rta);
@@ -121,7 +121,7 @@ TEST(Rta, SilenceReadsTheNoiseFloorNeverMinusInfinity) {
 }
 
 TEST(Rta, ANewReadingEveryFrameAndNoneInBetween) {
-  const RtaConfig* config = RtaSelectConfig(44100.0f);
+  const RtaBandConfig* config = RtaSelectConfig(44100.0f);
   ASSERT_EQ(config->fftSize, 4096);
   VnRta* rta = RtaCreate(1, config, 1);
   const std::vector<float> sine = Sine(44100.0, 440.0, 5 * 4096, 0.5);
@@ -142,7 +142,7 @@ TEST(Rta, ANewReadingEveryFrameAndNoneInBetween) {
 }
 
 TEST(Rta, HoldsTheLoudestFrameUntilReadThenStartsAfresh) {
-  const RtaConfig* config = RtaSelectConfig(48000.0f);
+  const RtaBandConfig* config = RtaSelectConfig(48000.0f);
   VnRta* rta = RtaCreate(1, config, 1);
   const int n = config->fftSize;
   float untouched[kRtaMaxBands];
@@ -167,7 +167,7 @@ TEST(Rta, HoldsTheLoudestFrameUntilReadThenStartsAfresh) {
 }
 
 TEST(Rta, ReadsTheLoudestChannelPerBand) {
-  const RtaConfig* config = RtaSelectConfig(44100.0f);
+  const RtaBandConfig* config = RtaSelectConfig(44100.0f);
   const int n = config->fftSize;
   VnRta* rta = RtaCreate(2, config, 1);
   Feed(rta, {Sine(44100.0, 1000.0, n, 1.0), Sine(44100.0, 4000.0, n, 0.5)}, n);
@@ -179,7 +179,7 @@ TEST(Rta, ReadsTheLoudestChannelPerBand) {
 }
 
 TEST(Rta, BlockSizeDoesNotChangeTheReadings) {
-  const RtaConfig* config = RtaSelectConfig(22050.0f);
+  const RtaBandConfig* config = RtaSelectConfig(22050.0f);
   const int n = config->fftSize;
   std::mt19937 rng(4);
   std::uniform_real_distribution<float> uni(-1.0f, 1.0f);
@@ -200,7 +200,7 @@ TEST(Rta, BlockSizeDoesNotChangeTheReadings) {
 }
 
 TEST(Rta, ResetDropsThePartialFrameAndTheHeldReading) {
-  const RtaConfig* config = RtaSelectConfig(48000.0f);
+  const RtaBandConfig* config = RtaSelectConfig(48000.0f);
   const int n = config->fftSize;
   VnRta* fresh = RtaCreate(1, config, 1);
   const Levels expected = ReadSine(fresh, 2000.0, 0.3);
@@ -215,7 +215,7 @@ TEST(Rta, ResetDropsThePartialFrameAndTheHeldReading) {
 }
 
 TEST(Rta, NonFiniteAndHugeSamplesNeitherReachTheReadingNorStay) {
-  const RtaConfig* config = RtaSelectConfig(44100.0f);
+  const RtaBandConfig* config = RtaSelectConfig(44100.0f);
   const int n = config->fftSize;
   VnRta* fresh = RtaCreate(1, config, 1);
   const Levels expected = ReadSine(fresh, 1000.0, 0.2);
@@ -236,7 +236,7 @@ TEST(Rta, NonFiniteAndHugeSamplesNeitherReachTheReadingNorStay) {
 }
 
 TEST(Rta, FeedingReadingAndResettingAllocateNothing) {
-  const RtaConfig* config = RtaSelectConfig(96000.0f);
+  const RtaBandConfig* config = RtaSelectConfig(96000.0f);
   VnRta* rta = RtaCreate(2, config, 1);
   const Signal signal(2, Sine(96000.0, 500.0, config->fftSize * 2, 0.5));
   float levels[kRtaMaxBands];
@@ -249,7 +249,7 @@ TEST(Rta, FeedingReadingAndResettingAllocateNothing) {
 }
 
 TEST(Rta, CreationRefusesBadArgumentsAndFailedAllocations) {
-  const RtaConfig* config = RtaSelectConfig(44100.0f);
+  const RtaBandConfig* config = RtaSelectConfig(44100.0f);
   EXPECT_EQ(RtaCreate(0, config, 1), nullptr);
   EXPECT_EQ(RtaCreate(9, config, 1), nullptr);
   EXPECT_EQ(RtaCreate(2, nullptr, 1), nullptr);
@@ -272,13 +272,13 @@ TEST(Rta, CreationRefusesBadArgumentsAndFailedAllocations) {
 
 // A band without weights sums its bins plainly: the same as weights of 1.
 TEST(Rta, AnUnweightedBandSumsItsBinsPlainly) {
-  const RtaConfig* base = RtaSelectConfig(48000.0f);
+  const RtaBandConfig* base = RtaSelectConfig(48000.0f);
   const std::vector<float> ones(11, 1.0f);
   const RtaBand weighted = {80, 11, 1, ones.data(), 0.5f};
   const RtaBand plain = {80, 11, 0, nullptr, 0.5f};
   const float centre = 1000.0f;
-  const RtaConfig withWeights = {48000.0f, base->fftSize, 1.0f / 3.0f, 1, &centre, &weighted};
-  const RtaConfig withoutWeights = {48000.0f, base->fftSize, 1.0f / 3.0f, 1, &centre, &plain};
+  const RtaBandConfig withWeights = {48000.0f, base->fftSize, 1.0f / 3.0f, 1, &centre, &weighted};
+  const RtaBandConfig withoutWeights = {48000.0f, base->fftSize, 1.0f / 3.0f, 1, &centre, &plain};
   VnRta* a = RtaCreate(1, &withWeights, 1);
   VnRta* b = RtaCreate(1, &withoutWeights, 1);
   const Levels la = ReadSine(a, 960.0, 0.5);
@@ -292,7 +292,7 @@ TEST(Rta, AnUnweightedBandSumsItsBinsPlainly) {
 // The editor reads without a lock while the audio thread feeds: whatever a read catches, every
 // level is a finite number and a reading is never lost for good.
 TEST(Rta, AReaderOnAnotherThreadSeesFiniteLevels) {
-  const RtaConfig* config = RtaSelectConfig(44100.0f);
+  const RtaBandConfig* config = RtaSelectConfig(44100.0f);
   VnRta* rta = RtaCreate(2, config, 1);
   std::mt19937 rng(9);
   std::uniform_real_distribution<float> uni(-1.0f, 1.0f);
@@ -327,7 +327,7 @@ TEST(Rta, AFailedTwiddleTableDisablesTheAnalyserAndTheProcessGoesOn) {
   const float weights[] = {1.0f, 1.0f, 1.0f};
   const RtaBand band = {10, 3, 1, weights, 0.0f};
   const float centre = 1000.0f;
-  const RtaConfig config = {25600.0f, kUncachedSize, 1.0f / 3.0f, 1, &centre, &band};
+  const RtaBandConfig config = {25600.0f, kUncachedSize, 1.0f / 3.0f, 1, &centre, &band};
 
   gMemAllocHook = [](int size) -> void* {
     return size == 2 * kUncachedSize * static_cast<int>(sizeof(float)) ? nullptr : std::malloc(size);

@@ -1,4 +1,4 @@
-#include "effect/dsp/RtaConfig.h"
+#include "effect/dsp/RtaBandConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ TEST(RtaSelectConfig, PicksTheNearestRateAndTheLowerOneOnATie) {
   for (const Case& c : cases) EXPECT_EQ(RtaSelectConfig(c.asked)->sampleRate, c.chosen) << c.asked;
 }
 
-TEST(RtaConfig, FrameLengthsAndBandCountsPerRate) {
+TEST(RtaBandConfig, FrameLengthsAndBandCountsPerRate) {
   struct Row {
     float rate;
     int n;
@@ -32,9 +32,9 @@ TEST(RtaConfig, FrameLengthsAndBandCountsPerRate) {
   } rows[] = {{8000, 2048, 24},   {11025, 2048, 25}, {16000, 2048, 27},  {22050, 2048, 28},
               {32000, 4096, 30},  {44100, 4096, 31}, {48000, 4096, 31},  {88200, 8192, 31},
               {96000, 8192, 31},  {176400, 16384, 31}, {192000, 16384, 31}};
-  ASSERT_EQ(RtaConfigCount(), 11);
+  ASSERT_EQ(RtaBandConfigCount(), 11);
   for (int i = 0; i < 11; ++i) {
-    const RtaConfig* c = RtaConfigAt(i);
+    const RtaBandConfig* c = RtaBandConfigAt(i);
     EXPECT_EQ(c->sampleRate, rows[i].rate);
     EXPECT_EQ(c->fftSize, rows[i].n);
     EXPECT_EQ(c->bandCount, rows[i].bands);
@@ -42,15 +42,15 @@ TEST(RtaConfig, FrameLengthsAndBandCountsPerRate) {
     EXPECT_EQ(c->centres[0], 20.0f);
     EXPECT_EQ(c->centres[17], 1000.0f);
   }
-  EXPECT_EQ(RtaConfigAt(11), nullptr);
-  EXPECT_EQ(RtaConfigAt(-1), nullptr);
+  EXPECT_EQ(RtaBandConfigAt(11), nullptr);
+  EXPECT_EQ(RtaBandConfigAt(-1), nullptr);
 }
 
 // The rows quoted for 44.1 kHz. The weights come from a third-order Butterworth 1/3-octave
 // band-pass; the quoted ones are of the same shape and range but not identical, most of all at
 // 20 and 25 Hz, where a band spans barely two bins. The stored ranges match exactly.
-TEST(RtaConfig, TellingRowsAt44100) {
-  const RtaConfig* c = RtaSelectConfig(44100.0f);
+TEST(RtaBandConfig, TellingRowsAt44100) {
+  const RtaBandConfig* c = RtaSelectConfig(44100.0f);
   const RtaBand& b0 = c->bands[0];
   EXPECT_EQ(b0.firstBin, 1);
   EXPECT_EQ(b0.binCount, 3);
@@ -89,9 +89,9 @@ TEST(RtaBandGainDb, ReproducesTheQuotedCorrectionFromItsWeights) {
 // Shape checks against the filter's definition rather than its code: the weights fall below
 // -3 dB exactly outside the band edges (centre x 2^(+-1/6)); each band's run is unimodal and
 // passes its centre; no run reaches DC or the two bins at the Nyquist end.
-TEST(RtaConfig, EveryBandIsAThirdOctaveBandPassAroundItsCentre) {
-  for (int i = 0; i < RtaConfigCount(); ++i) {
-    const RtaConfig* c = RtaConfigAt(i);
+TEST(RtaBandConfig, EveryBandIsAThirdOctaveBandPassAroundItsCentre) {
+  for (int i = 0; i < RtaBandConfigCount(); ++i) {
+    const RtaBandConfig* c = RtaBandConfigAt(i);
     const double binHz = c->sampleRate / c->fftSize;
     SCOPED_TRACE(testing::Message() << c->sampleRate << " Hz");
     for (int b = 0; b < c->bandCount; ++b) {

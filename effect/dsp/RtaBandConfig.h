@@ -23,7 +23,8 @@ struct RtaBand {
   float gainDb;           // level correction of the summed power
 };
 
-struct RtaConfig {
+// One sample rate's analyser layout (the editor's on/off and tap settings are another record).
+struct RtaBandConfig {
   float sampleRate;   // Hz
   int fftSize;        // N
   float bandWidth;    // octaves
@@ -33,11 +34,11 @@ struct RtaConfig {
 };
 
 // The configuration whose sample rate is nearest; on a tie the lower one.
-const RtaConfig* RtaSelectConfig(float sampleRate);
+const RtaBandConfig* RtaSelectConfig(float sampleRate);
 
 // All configurations, from the lowest rate up.
-int RtaConfigCount();
-const RtaConfig* RtaConfigAt(int index);
+int RtaBandConfigCount();
+const RtaBandConfig* RtaBandConfigAt(int index);
 
 // The rule behind each band's gainDb: the ideal 1/3-octave bandwidth of centreHz over the
 // noise bandwidth of the weights (their sum times the bin spacing), scaled from a 4096-point

@@ -1,4 +1,4 @@
-#include "effect/dsp/RtaConfig.h"
+#include "effect/dsp/RtaBandConfig.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,7 +56,7 @@ double BandPower(double hz, double centreHz, double sampleRate) {
 }
 
 struct Tables {
-  RtaConfig configs[kRateCount];
+  RtaBandConfig configs[kRateCount];
   RtaBand bands[kRateCount][kRtaMaxBands];
   std::vector<float> weights;
 
@@ -127,7 +127,7 @@ float RtaBandGainDb(double centreHz, double sampleRate, int fftSize, const float
                             10.0 * std::log10(fftSize / kReferenceFftSize));
 }
 
-const RtaConfig* RtaSelectConfig(float sampleRate) {
+const RtaBandConfig* RtaSelectConfig(float sampleRate) {
   const Tables& t = GetTables();
   int best = 0;
   for (int r = 1; r < kRateCount; ++r) {
@@ -137,9 +137,9 @@ const RtaConfig* RtaSelectConfig(float sampleRate) {
   return &t.configs[best];
 }
 
-int RtaConfigCount() { return kRateCount; }
+int RtaBandConfigCount() { return kRateCount; }
 
-const RtaConfig* RtaConfigAt(int index) {
+const RtaBandConfig* RtaBandConfigAt(int index) {
   if (index < 0 || index >= kRateCount) return nullptr;
   return &GetTables().configs[index];
 }

@@ -1,0 +1,146 @@
+// Messages: synchronous sends, the posted-message queue that the host face pumps, and the
+// default window procedure.
+#include <algorithm>
+#include <cstring>
+#include <deque>
+
+#include "platform/win32/desktop.h"
+#include "platform/win32/win32_system.h"
+#include "platform/win32/window.h"
+
+namespace kvwin {
+namespace {
+
+struct PostedMessage {
+  HWND window;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+std::deque<PostedMessage>& Queue() {
+  static std::deque<PostedMessage> queue;
+  return queue;
+}
+
+// A procedure that posts a message for every message it receives would keep a pump busy
+// forever; one pump delivers at most this many.
+constexpr int kMaxMessagesPerPump = 100000;
+
+void CollectInvalid(HWND h, std::vector<HWND>& out) {
+  Window* w = LookupWindow(h);
+  if (!w || !(w->style & WS_VISIBLE)) return;
+  if (!RegionIsEmpty(w->update)) out.push_back(h);
+  for (HWND c : w->children) CollectInvalid(c, out);
+}
+
+}  // namespace
+
+size_t PendingPostedMessages() { return Queue().size(); }
+
+void FireDueTimers();
+
+int PumpPostedAndPaint() {
+  int delivered = 0;
+  auto& queue = Queue();
+  while (!queue.empty() && delivered < kMaxMessagesPerPump) {
+    PostedMessage m = queue.front();
+    queue.pop_front();
+    ++delivered;
+    // A message for no window, or for one destroyed since, reaches nobody.
+    if (m.window && LookupWindow(m.window)) SendMessageA(m.window, m.message, m.wParam, m.lParam);
+  }
+  FireDueTimers();
+  // Parents paint before their children, top-level windows from the top down.
+  std::vector<HWND> invalid;
+  for (HWND top : TopLevelWindowsInOrder()) CollectInvalid(top, invalid);
+  for (HWND h : invalid) {
+    Window* w = LookupWindow(h);
+    if (!w || RegionIsEmpty(w->update)) continue;
+    SendMessageA(h, WM_PAINT, 0, 0);
+    ++delivered;
+  }
+  return delivered;
+}
+
+void ResetMessageQueue() { Queue().clear(); }
+
+}  // namespace kvwin
+
+using namespace kvwin;
+
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  Window* w = LookupWindowOrFail(window);
+  if (!w || !w->proc) return 0;
+  return w->proc(window, message, wParam, lParam);
+}
+
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (window && !LookupWindowOrFail(window)) return FALSE;
+  Queue().push_back({window, message, wParam, lParam});
+  return TRUE;
+}
+
+LRESULT CallWindowProcA(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!proc) return 0;
+  return proc(window, message, wParam, lParam);
+}
+
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  Window* w = LookupWindow(window);
+  if (!w) return 0;
+  switch (message) {
+    case WM_NCCREATE: {
+      auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+      if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) w->text = cs->lpszName;
+      return TRUE;
+    }
+    case WM_SETTEXT:
+      w->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+      return TRUE;
+    case WM_GETTEXT: {
+      auto* out = reinterpret_cast<char*>(lParam);
+      if (!out || wParam == 0) return 0;
+      size_t n = std::min(w->text.size(), static_cast<size_t>(wParam - 1));
+      std::memcpy(out, w->text.data(), n);
+      out[n] = 0;
+      return static_cast<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(window, &ps);
+      EndPaint(window, &ps);
+      return 0;
+    }
+    case WM_ERASEBKGND: {
+      COLORREF color;
+      if (!SystemBrushColor(w->windowClass->background, &color)) return 0;
+      FillDcRect(reinterpret_cast<HDC>(wParam), RECT{0, 0, ClientWidth(*w), ClientHeight(*w)}, color);
+      return 1;
+    }
+    case WM_CLOSE: DestroyWindow(window); return 0;
+    case WM_SETCURSOR: {
+      // The parent may choose the cursor first; else the class cursor in the client area.
+      if (w->parent && (w->style & WS_CHILD)) {
+        HWND parent = w->parent;
+        if (SendMessageA(parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
+        w = LookupWindow(window);
+        if (!w) return FALSE;
+      }
+      if (LOWORD(lParam) == HTCLIENT && w->windowClass->cursor) SetCursor(w->windowClass->cursor);
+      return FALSE;
+    }
+    case WM_MOUSEACTIVATE: return MA_ACTIVATE;
+    case WM_NCHITTEST: return HTCLIENT;
+    default: return 0;
+  }
+}
+
+namespace desktop {
+
+int PumpMessages() { return PumpPostedAndPaint(); }
+
+size_t PendingMessageCount() { return PendingPostedMessages(); }
+
+}  // namespace desktop
