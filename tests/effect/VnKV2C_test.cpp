@@ -180,6 +180,26 @@ TEST_F(KV2CTest, OutputLevelAndBandLimitReachTheSignal) {
   EXPECT_LT(Db(PeakOf(out[0], frames / 2) / 0.5), -40.0);
 }
 
+TEST_F(KV2CTest, ABypassedBandIsOutOfTheSignalExactlyLikeAnOffBand) {
+  Open(48000.0f);
+  LoadDefaults();
+  Set(kKvLimiterEnable, 0.0f);
+  Set(KvBandIndex(2, kBandType), kEqParametric);
+  Set(KvBandIndex(2, kBandFreq), 1000.0f);
+  Set(KvBandIndex(2, kBandHeight), 12.0f);
+  const int frames = 9600;
+  const auto in = Sine(1000.0, frames, {0.1, 0.1});
+  std::vector<std::vector<float>> outs[3];
+  for (int state : {kBandOn, kBandBypass, kBandOff}) {
+    Set(KvBandIndex(2, kBandEnable), static_cast<float>(state));
+    fx.Reset();
+    outs[state] = Run(in);
+  }
+  EXPECT_NEAR(Db(PeakOf(outs[kBandOn][0], frames / 2) / 0.1), 12.0, 0.1);
+  EXPECT_NEAR(Db(PeakOf(outs[kBandOff][0], frames / 2) / 0.1), 0.0, 0.05);
+  EXPECT_EQ(outs[kBandBypass], outs[kBandOff]);
+}
+
 TEST_F(KV2CTest, BandTypeSetsTheWidthUnitsAndRangeThroughTheEffect) {
   Open(44100.0f);
   const int type = KvBandIndex(3, kBandType);
@@ -216,7 +236,9 @@ TEST_F(KV2CTest, BandTypeSetsTheWidthUnitsAndRangeThroughTheEffect) {
     int index;
     float value;
     const char* text;
-  } texts[] = {{KvBandIndex(2, kBandFreq), 1500.0f, "1.50 kHz"}, {KvBandIndex(2, kBandFreq), 12500.0f, "12.5 kHz"}};
+  } texts[] = {{KvBandIndex(2, kBandFreq), 1500.0f, "1.50 kHz"},
+               {KvBandIndex(2, kBandFreq), 12500.0f, "12.5 kHz"},
+               {KvBandIndex(1, kBandType), 7.0f, "\x04 Notch"}};  // hosts get the glyph byte too
   for (const auto& t : texts) {
     Set(t.index, t.value);
     ASSERT_EQ(fx.GetValueText(t.index, text, sizeof text), VnFxOk);
