@@ -40,8 +40,10 @@ void Run(benchmark::State& state, const Setup& s, bool burstThenSilence) {
   for (int i = 0; i < frames; ++i) {
     const bool sound = !burstThenSilence || i < frames / 20;
     const double t = static_cast<double>(i) / s.rate;
-    left[static_cast<size_t>(i)] = sound ? static_cast<float>(0.8 * std::sin(2 * kPi * 220 * t)) : 0.0f;
-    right[static_cast<size_t>(i)] = sound ? static_cast<float>(0.7 * std::sin(2 * kPi * 330 * t)) : 0.0f;
+    left[static_cast<size_t>(i)] =
+        sound ? static_cast<float>(0.8 * std::sin(2 * kPi * 220 * t)) : 0.0f;
+    right[static_cast<size_t>(i)] =
+        sound ? static_cast<float>(0.7 * std::sin(2 * kPi * 330 * t)) : 0.0f;
   }
   std::vector<float> outL(static_cast<size_t>(s.block)), outR(static_cast<size_t>(s.block));
   float* out[2] = {outL.data(), outR.data()};
@@ -63,8 +65,9 @@ void Run(benchmark::State& state, const Setup& s, bool burstThenSilence) {
 }
 
 void BM_DynVFxCompress(benchmark::State& state) {
-  Run(state, {static_cast<float>(state.range(0)), static_cast<int>(state.range(1)),
-              static_cast<int>(state.range(2)), 1},
+  Run(state,
+      {static_cast<float>(state.range(0)), static_cast<int>(state.range(1)),
+       static_cast<int>(state.range(2)), 1},
       false);
 }
 

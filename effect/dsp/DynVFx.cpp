@@ -83,7 +83,8 @@ DynVFx::DynVFx(float sampleRate, int channels, int gate)
       gate_(gate),
       channels_(NumInputs()) {
   try {
-    table_ = Require(NewDynGainTable(kTableOctavesBelow, kTableOctavesAbove, kTablePointsPerOctave));
+    table_ =
+        Require(NewDynGainTable(kTableOctavesBelow, kTableOctavesAbove, kTablePointsPerOctave));
     detector_ = Require(NewEnvelopeFollower(channels_, sampleRate));
     compareDetector_ = Require(NewEnvelopeFollower(channels_, sampleRate));
     smoother_ = Require(NewEnvelopeFollower(1, sampleRate));
@@ -127,7 +128,8 @@ DynVFx::DynVFx(float sampleRate, int channels, int gate)
   bindings_[kSideChainMode].Init(this, list, "SC Mode", 0.0f, 7.0f, 0.0f, OnSideChainMode, init);
   bindings_[kSideChainMonitor].Init(this, list, "SC Mon", 0.0f, 1.0f, 0.0f, OnMonitor, init);
   bindings_[kFilterType].Init(this, list, "SC EQ Type", 0.0f, 12.0f, 5.0f, OnFilterType, init);
-  bindings_[kFilterFreq].Init(this, list, "SC EQ Freq", 20.0f, 20000.0f, 1000.0f, OnFilterBand, init);
+  bindings_[kFilterFreq].Init(this, list, "SC EQ Freq", 20.0f, 20000.0f, 1000.0f, OnFilterBand,
+                              init);
   bindings_[kFilterWidth].Init(this, list, "SC EQ Width", 0.01f, 4.0f, 1.0f, OnFilterBand, init);
   constructing_ = false;
 

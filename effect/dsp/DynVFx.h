@@ -33,21 +33,21 @@ class DynVFx : public InterpTaskFx {
 
   // The bindings in declaration order (their index in Params()).
   enum Binding {
-    kEnable,           // 0..1
-    kKnee,             // dB, 0..24
-    kThreshold,        // dB, -72..0
-    kRatio,            // 1..50
-    kGain,             // make-up, dB, -24..24
-    kAttack,           // ms, 0.1..1000
-    kRelease,          // ms, 1..2000
-    kLookAhead,        // ms, 0..5
-    kPeak,             // 0 mean square, else peak
-    kWarm,             // peak detection of the positive half-waves only
-    kSideChainMode,    // 0 Off, 1 In EQ, 2 In Cmp, 3 In Inv, 4 Ex EQ, 5 Ex Cmp, 6 Ex Inv, 7
-    kSideChainMonitor, // 0..1: the output plays the side chain
-    kFilterType,       // design code 0..12 of the side-chain filter
-    kFilterFreq,       // Hz, 20..20000
-    kFilterWidth,      // octaves, 0.01..4
+    kEnable,            // 0..1
+    kKnee,              // dB, 0..24
+    kThreshold,         // dB, -72..0
+    kRatio,             // 1..50
+    kGain,              // make-up, dB, -24..24
+    kAttack,            // ms, 0.1..1000
+    kRelease,           // ms, 1..2000
+    kLookAhead,         // ms, 0..5
+    kPeak,              // 0 mean square, else peak
+    kWarm,              // peak detection of the positive half-waves only
+    kSideChainMode,     // 0 Off, 1 In EQ, 2 In Cmp, 3 In Inv, 4 Ex EQ, 5 Ex Cmp, 6 Ex Inv, 7 none
+    kSideChainMonitor,  // 0..1: the output plays the side chain
+    kFilterType,        // design code 0..12 of the side-chain filter
+    kFilterFreq,        // Hz, 20..20000
+    kFilterWidth,       // octaves, 0.01..4
     kBindingCount
   };
 
@@ -77,7 +77,15 @@ class DynVFx : public InterpTaskFx {
   const DynSideChainTap& Tap() const { return tap_; }
 
  private:
-  enum Ramp { kInputRamp, kOutputRamp, kDryRamp, kMonitorRamp, kFilteredRamp, kUnfilteredRamp, kRampCount };
+  enum Ramp {
+    kInputRamp,
+    kOutputRamp,
+    kDryRamp,
+    kMonitorRamp,
+    kFilteredRamp,
+    kUnfilteredRamp,
+    kRampCount
+  };
 
   void FreeAll();
   void SetRamp(Ramp ramp, float gain);

@@ -8,8 +8,8 @@
 
 namespace {
 
-// Changes beyond these are crossfaded: interpolating coefficients over such a jump can sweep
-// through unstable or loud intermediate filters.
+// Changes beyond these are crossfaded: interpolating coefficients over such a jump would be
+// heard as a sweep through filters that belong to neither setting.
 constexpr float kLargeFreqRatio = 2.0f;
 constexpr float kLargeWidthChange = 0.5f;    // octaves or Q
 constexpr float kLargeHeightChange = 12.0f;  // dB

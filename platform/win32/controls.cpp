@@ -33,11 +33,20 @@ void Notify(HWND control, WORD code) {
   SendMessageA(w->parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(w->id), code), reinterpret_cast<LPARAM>(control));
 }
 
-void PaintBackground(HWND h, int colorIndex) {
+// Paints the control's background. The parent may choose the colour through
+// WM_CTLCOLOREDIT / WM_CTLCOLORSTATIC, answering a brush; only system-colour brushes are
+// understood until brush objects exist.
+void PaintBackground(HWND h, UINT colorMessage, int colorIndex) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(h, &ps);
-  if (Window* w = LookupWindow(h); w && dc)
-    FillDcRect(dc, RECT{0, 0, ClientWidth(*w), ClientHeight(*w)}, GetSysColor(colorIndex));
+  COLORREF color = GetSysColor(colorIndex);
+  if (Window* w = LookupWindow(h); w && dc && (w->style & WS_CHILD) && LookupWindow(w->parent)) {
+    auto brush = reinterpret_cast<HBRUSH>(SendMessageA(w->parent, colorMessage, reinterpret_cast<WPARAM>(dc),
+                                                       reinterpret_cast<LPARAM>(h)));
+    COLORREF chosen;
+    if (SystemBrushColor(brush, &chosen)) color = chosen;
+  }
+  if (Window* w = LookupWindow(h); w && dc) FillDcRect(dc, RECT{0, 0, ClientWidth(*w), ClientHeight(*w)}, color);
   EndPaint(h, &ps);
 }
 
@@ -142,7 +151,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case EM_LIMITTEXT: StateOf(h).limit = wParam ? static_cast<size_t>(wParam) : 0x7FFFFFFE; return 0;
     case EM_GETLIMITTEXT: return static_cast<LRESULT>(StateOf(h).limit);
-    case WM_PAINT: PaintBackground(h, COLOR_WINDOW); return 0;
+    case WM_PAINT: PaintBackground(h, WM_CTLCOLOREDIT, COLOR_WINDOW); return 0;
     default: return DefWindowProcA(h, message, wParam, lParam);
   }
 }
@@ -150,7 +159,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT CALLBACK StaticProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_GETDLGCODE: return DLGC_STATIC;
-    case WM_PAINT: PaintBackground(h, COLOR_BTNFACE); return 0;
+    case WM_PAINT: PaintBackground(h, WM_CTLCOLORSTATIC, COLOR_BTNFACE); return 0;
     default: return DefWindowProcA(h, message, wParam, lParam);
   }
 }
@@ -183,7 +192,7 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) 
       if (wParam == VK_SPACE) Notify(h, BN_CLICKED);
       return 0;
     case BM_CLICK: Notify(h, BN_CLICKED); return 0;
-    case WM_PAINT: PaintBackground(h, COLOR_BTNFACE); return 0;
+    case WM_PAINT: PaintBackground(h, WM_CTLCOLORBTN, COLOR_BTNFACE); return 0;
     default: return DefWindowProcA(h, message, wParam, lParam);
   }
 }

@@ -240,6 +240,8 @@ INT_PTR DialogBoxParamA(HINSTANCE module, LPCSTR templateName, HWND owner, DLGPR
   const KvDialogTemplate& t = *found->second;
   if (owner && !LookupWindowOrFail(owner)) return -1;
   HWND ownerTop = owner ? TopLevelAncestor(owner) : nullptr;
+  // Closing the dialog gives the focus back to where it was, as reactivating the owner would.
+  HWND focusBefore = GetFocus();
 
   BaseUnits units = UnitsForFont(t.fontFace, t.fontPoints);
   int width = DialogUnitsToPixelsX(units, t.cx), height = DialogUnitsToPixelsY(units, t.cy);
@@ -322,6 +324,7 @@ INT_PTR DialogBoxParamA(HINSTANCE module, LPCSTR templateName, HWND owner, DLGPR
   record.result = result;
   if (ownerWasEnabled && LookupWindow(ownerTop)) EnableWindow(ownerTop, TRUE);
   if (LookupWindow(dialog)) DestroyWindow(dialog);
+  if (!GetFocus() && focusBefore && LookupWindow(focusBefore)) SetFocus(focusBefore);
   DialogSystem().records.push_back(std::move(record));
   return result;
 }

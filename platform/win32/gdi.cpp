@@ -311,16 +311,23 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
   Surface from = DcSurface(*s);
   if (!from.Valid()) return TRUE;
   int sx = srcX + s->viewport.x, sy = srcY + s->viewport.y;
-  // Take the source block first, so a copy within one surface reads what was there before.
   RECT srcBlock = RectIntersection(RECT{sx, sy, sx + width, sy + height}, Bounds(from));
   if (RectIsEmpty(srcBlock)) return TRUE;
+  // The destination rectangle that the available source covers.
+  RegionClipToRect(area, RECT{srcBlock.left - sx + dx, srcBlock.top - sy + dy, srcBlock.right - sx + dx,
+                              srcBlock.bottom - sy + dy});
+  if (from.top != to.top) {
+    for (const RECT& r : area.rects)
+      for (int row = r.top; row < r.bottom; ++row)
+        std::memcpy(to.At(r.left, row), from.At(r.left - dx + sx, row - dy + sy),
+                    sizeof(uint32_t) * static_cast<size_t>(r.right - r.left));
+    return TRUE;
+  }
+  // Within one surface, take the source block first so the copy reads what was there before.
   int bw = srcBlock.right - srcBlock.left, bh = srcBlock.bottom - srcBlock.top;
   std::vector<uint32_t> block(static_cast<size_t>(bw) * static_cast<size_t>(bh));
   for (int row = 0; row < bh; ++row)
     std::memcpy(&block[static_cast<size_t>(row) * bw], from.At(srcBlock.left, srcBlock.top + row), sizeof(uint32_t) * bw);
-  // The destination rectangle that the available source covers.
-  RegionClipToRect(area, RECT{srcBlock.left - sx + dx, srcBlock.top - sy + dy, srcBlock.right - sx + dx,
-                              srcBlock.bottom - sy + dy});
   for (const RECT& r : area.rects)
     for (int row = r.top; row < r.bottom; ++row) {
       int by = row - dy + sy - srcBlock.top, bx = r.left - dx + sx - srcBlock.left;

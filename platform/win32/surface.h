@@ -19,13 +19,19 @@ struct Surface {
   uint32_t* At(int x, int y) const { return top + static_cast<ptrdiff_t>(y) * stride + x; }
 };
 
+// Gives a block of pixels back to the allocator's reuse pool.
+struct PixelRelease {
+  size_t count = 0;
+  void operator()(uint32_t* pixels) const;
+};
+
 // An owned, zero-filled block of pixels that never moves while it lives (DIB bits pointers
 // handed to product code point into it).
 struct PixelBuffer {
   int width = 0;
   int height = 0;
   bool bottomUp = false;
-  std::unique_ptr<uint32_t[]> pixels;
+  std::unique_ptr<uint32_t[], PixelRelease> pixels;
 
   Surface View() const;
   // The memory itself, first row first, as a DIB section's bits pointer shows it.

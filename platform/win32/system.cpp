@@ -193,7 +193,9 @@ DWORD GetFileAttributesA(LPCSTR path) {
   }
   DWORD attributes = 0;
   if (S_ISDIR(st.st_mode)) attributes |= FILE_ATTRIBUTE_DIRECTORY;
-  if (access(path, W_OK) != 0) attributes |= FILE_ATTRIBUTE_READONLY;
+  // Read-only is a mark on the file, not a question of who asks: an administrator sees it too.
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(path, W_OK) != 0)
+    attributes |= FILE_ATTRIBUTE_READONLY;
   return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
 }
 

@@ -339,6 +339,35 @@ TEST(DynCFxTest, NonFiniteInputDoesNotStick) {
   EXPECT_GT(PeakOf(out[0], 20000, 24000), 0.04);  // -26.4 dB once recovered
 }
 
+// The engine on its own switched off and on, and its monitor on and off, on a compressed sine:
+// no step beyond the sine's own.
+TEST(DynCFxTest, EnableAndMonitorSwitchesDoNotClick) {
+  const int frames = 30000;
+  const Signal x = Sine(150.0, kRate, frames, 0.6);
+  const double ownStep = LargestStep(x, 1, frames);
+  auto fx = MakeEngine(kRate, 1);
+  PostValue(*fx, fx->Param(DynCFx::kThreshold), -20.0f, false);
+  Channels out;
+  struct Change {
+    int at;
+    DynCFx::Binding binding;
+    float value;
+  } script[] = {{3000, DynCFx::kEnable, 0},           {6000, DynCFx::kEnable, 1},
+                {9000, DynCFx::kSideChainMonitor, 1}, {12000, DynCFx::kEnable, 0},
+                {15000, DynCFx::kEnable, 1},          {18000, DynCFx::kSideChainMonitor, 0},
+                {21000, DynCFx::kSideChainMonitor, 1}, {21100, DynCFx::kSideChainMonitor, 0}};
+  int at = 0;
+  for (const Change& c : script) {
+    RunFx(*fx, {x}, out, 1, {64}, at, c.at - at);
+    at = c.at;
+    PostValue(*fx, fx->Param(c.binding), c.value, true);
+  }
+  RunFx(*fx, {x}, out, 1, {64}, at, frames - at);
+  EXPECT_LT(LargestStep(out[0], 1000, frames), ownStep * 1.05 + 0.003);
+  EXPECT_EQ(fx->Enabled(), 1);
+  EXPECT_EQ(fx->Monitor(), 0);
+}
+
 TEST(DynCFxTest, ProcessingAndSwitchingAllocateNothing) {
   auto fx = MakeEngine(kRate, 2);
   fx->SetSideChainChannels(2);

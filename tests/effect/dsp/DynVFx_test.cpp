@@ -23,7 +23,7 @@ constexpr double kPi = 3.14159265358979323846;
 class Engine {
  public:
   explicit Engine(float rate = 48000.0f, int channels = 1, int gate = 0, int sideChains = 0)
-      : fx_(new DynVFx(rate, channels, gate)), channels_(channels), sideChains_(sideChains) {
+      : fx_(new DynVFx(rate, channels, gate)), channels_(channels) {
     fx_->SetSideChainChannels(sideChains);
   }
 
@@ -54,7 +54,6 @@ class Engine {
  private:
   std::unique_ptr<DynVFx> fx_;
   int channels_;
-  int sideChains_;
 };
 
 Signal Constant(float value, int frames) { return Signal(static_cast<size_t>(frames), value); }
@@ -62,7 +61,8 @@ Signal Constant(float value, int frames) { return Signal(static_cast<size_t>(fra
 Signal Sine(double freqHz, double amplitude, int frames, double rate = 48000.0) {
   Signal s(static_cast<size_t>(frames));
   for (int i = 0; i < frames; ++i)
-    s[static_cast<size_t>(i)] = static_cast<float>(amplitude * std::sin(2.0 * kPi * freqHz * i / rate));
+    s[static_cast<size_t>(i)] =
+        static_cast<float>(amplitude * std::sin(2.0 * kPi * freqHz * i / rate));
   return s;
 }
 
@@ -80,7 +80,8 @@ Signal PinkNoise(int frames, uint32_t seed) {
     b3 = 0.86650 * b3 + white * 0.3104856;
     b4 = 0.55000 * b4 + white * 0.5329522;
     b5 = -0.7616 * b5 - white * 0.0168980;
-    s[static_cast<size_t>(i)] = static_cast<float>(b0 + b1 + b2 + b3 + b4 + b5 + b6 + white * 0.5362);
+    s[static_cast<size_t>(i)] =
+        static_cast<float>(b0 + b1 + b2 + b3 + b4 + b5 + b6 + white * 0.5362);
     b6 = white * 0.115926;
   }
   return s;
@@ -286,7 +287,8 @@ TEST(DynVFxTest, AttackFollowsItsCoefficientAfterReset) {
   const double target = std::pow(10.0, -18.0 / 20.0);
   const double coef = 1000.0 / (10.0 * 48000.0);
   for (int k : {0, 100, 479, 1999}) {
-    EXPECT_NEAR(out[static_cast<size_t>(k)], target + (1.0 - target) * std::pow(1.0 - coef, k + 1), 2e-4)
+    EXPECT_NEAR(out[static_cast<size_t>(k)], target + (1.0 - target) * std::pow(1.0 - coef, k + 1),
+                2e-4)
         << k;
   }
 }
@@ -478,19 +480,20 @@ TEST(DynVFxTest, SwitchingNeverClicks) {
   Engine e(48000.0f, 2, 0, 2);
   const int frames = 48000;
   const Signal tone = Sine(100.0, 0.5, frames);
-  const Signal key = Sine(1000.0, 0.8, frames);
+  const Signal key = Sine(200.0, 0.8, frames);
+  e.Set(DynVFx::kFilterFreq, 200.0f);
   struct Step {
     int frame;
     DynVFx::Binding binding;
     float value;
   } script[] = {
-      {2000, DynVFx::kSideChainMonitor, 1},  {5000, DynVFx::kSideChainMode, 1},
-      {8000, DynVFx::kSideChainMode, 5},     {11000, DynVFx::kSideChainMonitor, 0},
-      {14000, DynVFx::kLookAhead, 5},        {17000, DynVFx::kSideChainMode, 0},
-      {20000, DynVFx::kEnable, 0},           {23000, DynVFx::kSideChainMonitor, 1},
-      {26000, DynVFx::kEnable, 1},           {29000, DynVFx::kSideChainMonitor, 0},
-      {32000, DynVFx::kLookAhead, 1},        {35000, DynVFx::kFilterType, 2},
-      {38000, DynVFx::kGain, 12},            {41000, DynVFx::kThreshold, -50},
+      {2000, DynVFx::kSideChainMonitor, 1}, {5000, DynVFx::kSideChainMode, 1},
+      {8000, DynVFx::kSideChainMode, 5},    {11000, DynVFx::kSideChainMonitor, 0},
+      {14000, DynVFx::kLookAhead, 5},       {17000, DynVFx::kSideChainMode, 0},
+      {20000, DynVFx::kEnable, 0},          {23000, DynVFx::kSideChainMonitor, 1},
+      {26000, DynVFx::kEnable, 1},          {29000, DynVFx::kSideChainMonitor, 0},
+      {32000, DynVFx::kLookAhead, 1},       {35000, DynVFx::kFilterType, 2},
+      {38000, DynVFx::kGain, 12},           {41000, DynVFx::kThreshold, -50},
   };
   Channels out(2, Signal(static_cast<size_t>(frames)));
   size_t next = 0;
@@ -507,9 +510,10 @@ TEST(DynVFxTest, SwitchingNeverClicks) {
       std::copy(part[static_cast<size_t>(ch)].begin(), part[static_cast<size_t>(ch)].end(),
                 out[static_cast<size_t>(ch)].begin() + pos);
   }
-  // The key's 1 kHz at up to 0.8 steps by 0.105 per frame; the tone by 0.0065.
+  // The key (200 Hz at 0.8) steps by up to 0.021 per frame, the tone by 0.0065; a 4 ms
+  // crossfade between two such signals adds at most 1.3 / 192.
   for (size_t i = 1; i < static_cast<size_t>(frames); ++i) {
-    ASSERT_LT(std::fabs(out[0][i] - out[0][i - 1]), 0.12f) << "frame " << i;
+    ASSERT_LT(std::fabs(out[0][i] - out[0][i - 1]), 0.035f) << "frame " << i;
     ASSERT_TRUE(std::isfinite(out[1][i]));
   }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,20 @@ TEST(DesignBiquad, PassShapesKeepTheirGainInThePassband) {
       // and they really filter: a decade beyond the corner is well down
       EXPECT_LT(BiquadGainDb(DesignBiquad(kDesignLowpass1Zero, Band(rate, freq, 1, 0)), freq * 10, rate), -15.0);
       EXPECT_LT(BiquadGainDb(DesignBiquad(kDesignHighpass, Band(rate, freq, 1, 0)), freq / 10, rate), -15.0);
+    }
+  }
+}
+
+TEST(DesignBiquad, PassShapesUseTheOnePoleRadiusOfTheirCorner) {
+  // The pole radius r is that of a one-pole low-pass y = (1 - r) x + r y[n-1] whose -3 dB point
+  // lies half an octave below freq, at the angle of that point.
+  for (int code : {kDesignLowpass1Zero, kDesignLowpass2Zero, kDesignHighpass}) {
+    for (float freq : {200.0f, 5000.0f}) {
+      const VnBiquadCoefs k = DesignBiquad(code, Band(48000, freq, 1, 0));
+      const double r = std::sqrt(k.a2);
+      const double w = 2 * std::numbers::pi * freq / std::sqrt(2.0) / 48000;
+      EXPECT_NEAR((1 - r) * (1 - r) / (1 - 2 * r * std::cos(w) + r * r), 0.5, 1e-12) << code << " " << freq;
+      EXPECT_NEAR(k.a1, -2 * r * std::cos(w), 1e-12);
     }
   }
 }

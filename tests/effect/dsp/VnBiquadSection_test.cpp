@@ -523,3 +523,45 @@ TEST(VnBiquadSection, BypassUndoneBeforeAnySampleKeepsTheFilter) {
 }
 
 }  // namespace
+
+namespace {
+
+// Largest step between neighbouring output samples of a 100 Hz sine through a section driven
+// by a script of changes of every kind, smoothed or not.
+double LargestStep(int smooth) {
+  const float rate = 48000;
+  const int frames = 48000;
+  Signal in(2, std::vector<float>(frames));
+  for (int i = 0; i < frames; ++i)
+    in[0][i] = in[1][i] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 100 * i / rate));
+  SectionPtr s = MakeSection(kDesignLowShelf, Band(rate, 200, 1, 12));
+  Signal out(2, std::vector<float>(frames));
+  int start = 0, step = 0;
+  while (start < frames) {
+    switch (step++ % 9) {
+      case 0: BiquadSectionSetDesign(s.get(), kDesignPeaking, smooth); break;
+      case 1: BiquadSectionSetBand(s.get(), Band(rate, 100, 1, -12), smooth); break;
+      case 2: BiquadSectionSetBypass(s.get(), 1, smooth); break;
+      case 3: BiquadSectionSetBypass(s.get(), 0, smooth); break;
+      case 4: BiquadSectionSetBand(s.get(), Band(rate, 110, 1.2f, -9), smooth); break;
+      case 5: BiquadSectionSetDesign(s.get(), kDesignLowShelf, smooth); break;
+      case 6: BiquadSectionSetBypass(s.get(), 1, smooth); break;
+      case 7: BiquadSectionSetBypass(s.get(), 0, smooth); break;  // within the bypass's fade
+      case 8: BiquadSectionSetBand(s.get(), Band(rate, 200, 1, 12), smooth); break;
+    }
+    const int n = std::min(step % 9 == 7 ? 60 : 700, frames - start);
+    Feed(s.get(), in, out, start, n);
+    start += n;
+  }
+  double largest = 0;
+  for (int i = 1; i < frames; ++i) largest = std::max(largest, std::fabs(static_cast<double>(out[0][i]) - out[0][i - 1]));
+  return largest;
+}
+
+TEST(VnBiquadSection, SmoothedChangesDoNotClick) {
+  // A 100 Hz sine at 0.5 moves by at most 0.0065 per sample, 0.026 after a 12 dB boost.
+  EXPECT_LT(LargestStep(1), 0.04);
+  EXPECT_GT(LargestStep(0), 0.1);  // the same script switched at once does click
+}
+
+}  // namespace

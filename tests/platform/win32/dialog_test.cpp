@@ -116,6 +116,30 @@ TEST_F(DialogTest, TheProcedureGetsInitDialogAndEndDialogsValueComesBack) {
   EXPECT_EQ(desktop::TopLevelWindows().size(), 1u);  // the dialog is gone
 }
 
+TEST_F(DialogTest, TheFocusGoesToTheDialogAndComesBackAfterwards) {
+  ASSERT_NE(RegisterLoggingClass("KvEditorWindow"), 0);
+  HWND editor = CreateWindowExA(0, "KvEditorWindow", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, host_, nullptr,
+                                nullptr, nullptr);
+  SetFocus(editor);
+  ClearMessageLog();
+  HWND focusInside = nullptr;
+  int focusId = 0;
+  desktop::QueueDialogAnswer(desktop::DialogAnswer()
+                                 .Call([&](HWND) {
+                                   focusInside = GetFocus();
+                                   focusId = GetDlgCtrlID(focusInside);
+                                 })
+                                 .Press(IDOK));
+  EXPECT_EQ(Run(), 55);
+  auto kill = LoggedOf(editor, {WM_KILLFOCUS});
+  ASSERT_EQ(kill.size(), 1u);
+  EXPECT_EQ(reinterpret_cast<HWND>(kill[0].wParam), focusInside);
+  EXPECT_EQ(focusId, kNameEdit);
+  EXPECT_EQ(GetFocus(), editor);
+  EXPECT_EQ(LoggedOf(editor, {WM_SETFOCUS}).size(), 1u);
+  ClearReactions();
+}
+
 TEST_F(DialogTest, KeyboardAndButtonsWorkTheDialogAsAPersonWould) {
   struct Case {
     const char* name;

@@ -330,6 +330,20 @@ TEST_F(InputTest, EditKeepsTextSelectionAndLimit) {
   EXPECT_EQ(to, 1u);
 }
 
+TEST_F(InputTest, AnEditAsksItsParentForItsColours) {
+  HWND parent = Child("KvPlain", 0, 0, 100, 100);
+  HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 10, 10, 40, 15, parent, nullptr, nullptr, nullptr);
+  ReactTo(WM_CTLCOLOREDIT, [](HWND, WPARAM, LPARAM) -> LRESULT { return COLOR_BTNFACE + 1; });
+  ClearMessageLog();
+  desktop::PumpMessages();
+  auto asked = LoggedOf(parent, {WM_CTLCOLOREDIT});
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(reinterpret_cast<HWND>(asked[0].lParam), edit);
+  EXPECT_NE(asked[0].wParam, 0u);  // the edit's paint DC
+  EXPECT_EQ(desktop::WindowPixel(edit, 5, 5), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(desktop::WindowPixel(parent, 15, 15), GetSysColor(COLOR_BTNFACE));
+}
+
 TEST_F(InputTest, TheLastCursorSetIsVisible) {
   HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
   HCURSOR sizing = LoadCursorA(nullptr, IDC_SIZENS);

@@ -1,0 +1,344 @@
+#include "effect/dsp/DynFx.h"
+
+#include <algorithm>
+
+#include "common/util/VnAlloc.h"
+#include "effect/dsp/DelayBank.h"
+#include "effect/dsp/FxAlloc.h"
+#include "effect/dsp/VnBiquadDesign.h"
+#include "effect/dsp/VnDynCurve.h"
+#include "effect/dsp/VnVectorOps.h"
+
+namespace {
+
+constexpr double kTransitionSeconds = 0.004;
+
+// Mode values.
+constexpr int kModeClean = 0;
+constexpr int kModeCleanRms = 1;
+constexpr int kModeVintage = 2;
+constexpr int kModeVintageWarm = 4;
+constexpr int kGateModeMax = kModeCleanRms;
+constexpr int kModeMax = kModeVintageWarm;
+
+int Trunc(float value) { return static_cast<int>(value); }
+
+DynFx* Self(Fx* owner) { return static_cast<DynFx*>(owner); }
+DynFx* Self(InterpTaskFx* fx) { return static_cast<DynFx*>(fx); }
+
+}  // namespace
+
+DynFx::DynFx(float rate, int channels, int gate)
+    : InterpTaskFx(rate, channels, channels, "DynFx", kParamCapacity, kTaskCapacity),
+      gateFlag(gate) {
+  channelCount = NumInputs();
+  try {
+    clean = new DynCFx(rate, channelCount, gate);
+    vintage = new DynVFx(rate, channelCount, gate);
+    const int scratchBytes = static_cast<int>(sizeof(float)) * kBlockFrames * std::max(channelCount, 1);
+    scratch = static_cast<float*>(MemAllocZeroed(scratchBytes));
+    if (!scratch) throw FxAllocException(scratchBytes);
+    for (int ch = 0; ch < channelCount; ++ch)
+      temp[ch] = scratch + static_cast<std::ptrdiff_t>(ch) * kBlockFrames;
+    fadeOut = NewGainRamp(channelCount);
+    fadeIn = NewGainRamp(channelCount);
+    if (!fadeOut || !fadeIn) throw FxAllocException(static_cast<int>(sizeof(VnGainRamp)));
+  } catch (...) {
+    FreeParts();
+    throw;
+  }
+
+  const int init = FxParam::kInitCallback;
+  FxParamList* list = &params;
+  const float modeMax = static_cast<float>(gate ? kGateModeMax : kModeMax);
+  bindings[kCleanSelect].Init(this, list, "", 0.0f, 1.0f, 1.0f, OnCleanSelect, init);
+  bindings[kPeakDetect].Init(this, list, "", 0.0f, 1.0f, 1.0f, OnForward, init);
+  bindings[kWarmDetect].Init(this, list, "", 0.0f, 1.0f, 0.0f, OnForward, init);
+  bindings[kEnable].Init(this, list, "", 0.0f, 1.0f, 1.0f, OnEnable, init);
+  bindings[kMode].Init(this, list, "", 0.0f, modeMax, 0.0f, OnMode, init);
+  bindings[kKnee].Init(this, list, "", 0.0f, 2.0f, 0.0f, OnForward, init);
+  bindings[kThresh].Init(this, list, "", -72.0f, 0.0f, -30.0f, OnForward, init);
+  bindings[kRatio].Init(this, list, "", 1.0f, 50.0f, 2.5f, OnForward, init);
+  bindings[kGain].Init(this, list, "", -24.0f, 24.0f, 0.0f, OnForward, init);
+  bindings[kAttack].Init(this, list, "", 0.1f, 1000.0f, 2.0f, OnForward, init);
+  bindings[kRelease].Init(this, list, "", 1.0f, 2000.0f, 5.0f, OnForward, init);
+  bindings[kLook].Init(this, list, "", 0.0f, 3.0f, 0.0f, OnForward, init);
+  bindings[kScMode].Init(this, list, "", 0.0f, 6.0f, 0.0f, OnForward, init);
+  bindings[kScMon].Init(this, list, "", 0.0f, 1.0f, 0.0f, OnForward, init);
+  bindings[kScEqType].Init(this, list, "", 5.0f, 8.0f, 8.0f, OnForward, init);
+  bindings[kScEqFreq].Init(this, list, "", 20.0f, 20000.0f, 1000.0f, OnForward, init);
+  bindings[kScEqWidth].Init(this, list, "", 0.01f, 4.0f, 1.0f, OnForward, init);
+
+  SetBlockSize(kBlockFrames);
+  SetTransitionLength(static_cast<int>(static_cast<double>(rate) * kTransitionSeconds));
+  SetSmoothing(1);
+  clean->Reset();
+  vintage->Reset();
+  SetSideChainTap(0, 1, nullptr, nullptr);
+}
+
+DynFx::~DynFx() { FreeParts(); }
+
+void DynFx::FreeParts() {
+  delete vintage;
+  delete clean;
+  vintage = nullptr;
+  clean = nullptr;
+  MemFree(scratch);
+  scratch = nullptr;
+  FreeGainRamp(fadeIn);
+  FreeGainRamp(fadeOut);
+  fadeIn = fadeOut = nullptr;
+}
+
+void DynFx::Reset() {
+  clean->Reset();
+  vintage->Reset();
+}
+
+void DynFx::SideChainChanged() {
+  clean->SetSideChainChannels(numSideChain);
+  vintage->SetSideChainChannels(numSideChain);
+}
+
+void DynFx::SetTransitionLength(int frames) {
+  InterpTaskFx::SetTransitionLength(frames);
+  clean->SetTransitionLength(frames);
+  vintage->SetTransitionLength(frames);
+  GainRampSetLength(fadeIn, frames);
+  GainRampSetLength(fadeOut, frames);
+}
+
+void DynFx::SetSideChainTap(int on, int pre, DynTapCallback callback, void* context) {
+  tapCallback.store(callback, std::memory_order_relaxed);
+  tapContext.store(context, std::memory_order_relaxed);
+  tapPre.store(pre, std::memory_order_relaxed);
+  tapOn.store(on, std::memory_order_release);
+  RouteTap();
+}
+
+void DynFx::RouteTap() {
+  const int on = tapOn.load(std::memory_order_acquire);
+  const int pre = tapPre.load(std::memory_order_relaxed);
+  DynTapCallback callback = tapCallback.load(std::memory_order_relaxed);
+  void* context = tapContext.load(std::memory_order_relaxed);
+  const bool cleanRuns = CleanActive() != 0;
+  clean->SetSideChainTap(cleanRuns ? on : 0, pre, callback, context);
+  vintage->SetSideChainTap(cleanRuns ? 0 : on, pre, callback, context);
+}
+
+int DynFx::ReadLevelMeter(float* min, float* max) {
+  return CleanActive() ? clean->ReadLevelMeter(min, max) : vintage->ReadLevelMeter(min, max);
+}
+
+int DynFx::ReadGainMeter(float* min, float* max) {
+  return CleanActive() ? clean->ReadGainMeter(min, max) : vintage->ReadGainMeter(min, max);
+}
+
+int DynFx::LookAheadFrames() const {
+  const double ms = LookAheadMs(Trunc(Value(kLook)));
+  return static_cast<int>(static_cast<double>(sampleRate) * ms / 1000.0);
+}
+
+void DynFx::ForwardValue(const Forward& to, float value) {
+  const bool smoothing = IsSmoothing();
+  const bool cleanRuns = CleanActive() != 0;
+  if (to.clean >= 0) {
+    const FxPendingChange change{&clean->Param(static_cast<DynCFx::Binding>(to.clean)), value,
+                                 (smoothing && cleanRuns) ? kFxChangeSmooth : 0};
+    clean->PostChange(&change);
+  }
+  if (to.vintage >= 0) {
+    const FxPendingChange change{&vintage->Param(static_cast<DynVFx::Binding>(to.vintage)), value,
+                                 (smoothing && !cleanRuns) ? kFxChangeSmooth : 0};
+    vintage->PostChange(&change);
+  }
+}
+
+// Section settings that pass straight on to the engines, some through a table.
+void DynFx::OnForward(FxParam* param, float value, Fx* owner) {
+  DynFx* self = Self(owner);
+  const int index = static_cast<int>(param - self->bindings);
+  Forward to{-1, -1};
+  switch (index) {
+    case kPeakDetect:
+      to = {DynCFx::kPeak, DynVFx::kPeak};
+      break;
+    case kWarmDetect:
+      to = {-1, DynVFx::kWarm};
+      break;
+    case kKnee:
+      to = {DynCFx::kKnee, DynVFx::kKnee};
+      value = KneeDb(Trunc(value));
+      break;
+    case kThresh:
+      to = {DynCFx::kThreshold, DynVFx::kThreshold};
+      break;
+    case kRatio:
+      to = {DynCFx::kRatio, DynVFx::kRatio};
+      break;
+    case kGain:
+      to = {DynCFx::kGain, DynVFx::kGain};
+      break;
+    case kAttack:
+      to = {DynCFx::kAttack, DynVFx::kAttack};
+      break;
+    case kRelease:
+      to = {DynCFx::kRelease, DynVFx::kRelease};
+      break;
+    case kLook:
+      to = {DynCFx::kLookAhead, DynVFx::kLookAhead};
+      value = LookAheadMs(Trunc(value));
+      break;
+    case kScMode:
+      to = {DynCFx::kSideChainMode, DynVFx::kSideChainMode};
+      break;
+    case kScMon:
+      to = {DynCFx::kSideChainMonitor, DynVFx::kSideChainMonitor};
+      break;
+    case kScEqType:
+      to = {DynCFx::kFilterType, DynVFx::kFilterType};
+      value = static_cast<float>(EqTypeCode(Trunc(value)));
+      break;
+    case kScEqFreq:
+      to = {DynCFx::kFilterFreq, DynVFx::kFilterFreq};
+      break;
+    case kScEqWidth:
+      to = {DynCFx::kFilterWidth, DynVFx::kFilterWidth};
+      break;
+    default:
+      return;
+  }
+  self->ForwardValue(to, value);
+}
+
+void DynFx::OnMode(float value, Fx* owner) {
+  DynFx* self = Self(owner);
+  const int mode = Trunc(value);
+  const bool cleanEngine = mode == kModeClean || mode == kModeCleanRms;
+  const bool peak = mode == kModeClean || mode == kModeVintage || mode == kModeVintageWarm;
+  const bool warm = mode == kModeVintageWarm;
+  self->bindings[kCleanSelect].Apply(cleanEngine ? 1.0f : 0.0f);
+  self->bindings[kPeakDetect].Apply(peak ? 1.0f : 0.0f);
+  self->bindings[kWarmDetect].Apply(warm ? 1.0f : 0.0f);
+}
+
+// A section that is off and has nothing queued switches at once (switching on resets the
+// engine it fades in). Otherwise the switch goes through the task queue, so it sees the on/off
+// state that the tasks before it leave: an Enable change applied in the same batch then fades
+// the engine that was really running. Without smoothing the tasks run at once.
+void DynFx::OnCleanSelect(float, Fx* owner) {
+  DynFx* self = Self(owner);
+  const bool idle = self->transitionLeft == 0 && self->requestedTransition == 0 &&
+                    self->QueuedTasks() == 0;
+  if (self->enabled == 0 && Trunc(self->Value(kEnable)) == 0 && idle) {
+    self->SelectEngine();
+    return;
+  }
+  self->PostTask(SwitchFadeTask);
+  self->PostTask(SwitchSelectTask);
+}
+
+void DynFx::SelectEngine() {
+  const int mode = Trunc(Value(kMode));
+  cleanActive.store((mode == kModeClean || mode == kModeCleanRms) ? 1 : 0, std::memory_order_relaxed);
+  RouteTap();
+}
+
+void DynFx::StartFades() {
+  const int smooth = IsSmoothing() ? 1 : 0;
+  GainRampSetGain(fadeOut, 1.0f);
+  GainRampSet(fadeOut, 0.0f, smooth);
+  GainRampSetGain(fadeIn, 0.0f);
+  GainRampSet(fadeIn, 1.0f, smooth);
+}
+
+// Both engines fade at their inputs, ahead of their look-ahead delays, so their delayed fades
+// meet at the output; both keep running until the faded tails have passed the delay.
+void DynFx::SwitchFadeTask(InterpTaskFx* fx) {
+  DynFx* self = Self(fx);
+  const int mode = Trunc(self->Value(kMode));
+  const int wantClean = (mode == kModeClean || mode == kModeCleanRms) ? 1 : 0;
+  if (!self->enabled || wantClean == self->CleanActive()) return;
+  self->RequestTransition(self->transitionLength + self->LookAheadFrames());
+  self->transitionKind = kEngineSwitch;
+  if (self->CleanActive())
+    self->vintage->Reset();
+  else
+    self->clean->Reset();
+  self->StartFades();
+}
+
+void DynFx::SwitchSelectTask(InterpTaskFx* fx) { Self(fx)->SelectEngine(); }
+
+void DynFx::OnEnable(float, Fx* owner) {
+  Self(owner)->PostTask(EnableFadeTask);
+  Self(owner)->PostTask(EnableStoreTask);
+}
+
+void DynFx::EnableFadeTask(InterpTaskFx* fx) {
+  DynFx* self = Self(fx);
+  self->RequestTransition();
+  self->transitionKind = kOnOff;
+  self->enableTarget = Trunc(self->Value(kEnable)) != 0 ? 1 : 0;
+  if (self->enableTarget) {
+    if (self->CleanActive())
+      self->clean->Reset();
+    else
+      self->vintage->Reset();
+  }
+  self->StartFades();
+}
+
+void DynFx::EnableStoreTask(InterpTaskFx* fx) {
+  DynFx* self = Self(fx);
+  self->enabled = Trunc(self->Value(kEnable));
+}
+
+void DynFx::ProcessTransition(float** in, float** out, int frames) {
+  Fx* active = CleanActive() ? static_cast<Fx*>(clean) : static_cast<Fx*>(vintage);
+  Fx* other = CleanActive() ? static_cast<Fx*>(vintage) : static_cast<Fx*>(clean);
+  const int total = channelCount + numSideChain;
+  float* inPart[kMaxChannels];
+  float* outPart[kMaxChannels];
+  float* tempPart[kMaxChannels];
+  for (int done = 0; done < frames;) {
+    // An engine switch outlasts one transition length by the look-ahead, so a piece may need
+    // cutting to the scratch buffers.
+    const int n = std::min(frames - done, kBlockFrames);
+    for (int ch = 0; ch < total; ++ch) {
+      inPart[ch] = in[ch] + done;
+      tempPart[ch] = ch < channelCount ? temp[ch] : inPart[ch];
+    }
+    for (int ch = 0; ch < channelCount; ++ch) outPart[ch] = out[ch] + done;
+
+    GainRampProcess(fadeIn, inPart, tempPart, n);
+    if (transitionKind == kEngineSwitch) {
+      other->Process(tempPart, tempPart, n);
+      // The outgoing engine takes the faded input in the output buffers, its side chain from
+      // the inputs.
+      GainRampProcess(fadeOut, inPart, outPart, n);
+      for (int ch = channelCount; ch < total; ++ch) outPart[ch] = inPart[ch];
+      active->Process(outPart, outPart, n);
+    } else if (enableTarget) {
+      active->Process(tempPart, tempPart, n);
+      GainRampProcess(fadeOut, inPart, outPart, n);
+    } else {
+      active->Process(inPart, outPart, n);
+      GainRampProcess(fadeOut, outPart, outPart, n);
+    }
+    AddChannels(outPart, tempPart, channelCount, n);
+    done += n;
+  }
+}
+
+void DynFx::ProcessSteady(float** in, float** out, int frames) {
+  if (!enabled) {
+    CopyChannels(in, out, channelCount, frames);
+    return;
+  }
+  if (CleanActive())
+    clean->Process(in, out, frames);
+  else
+    vintage->Process(in, out, frames);
+}

@@ -1,0 +1,127 @@
+// One dynamics section of the channel strip (the gate, compressor 1 or compressor 2). It owns
+// a Clean and a Vintage engine and runs one of them at a time: it forwards every setting to
+// both, switches between them and between on and off with crossfades, routes the analyser's
+// side-chain tap to the running engine and reads that engine's meters. It does no signal
+// processing of its own beyond choosing, crossfading and bypassing.
+//
+// Construction allocates (and throws FxAllocException when it cannot). Processing, parameter
+// application and tasks run on the audio thread and never allocate. SetSideChainTap and the
+// meter reads may come from the user-interface thread.
+//
+// Channel arrays: inputs hold the main channels followed by the side-chain channels; outputs
+// the main channels.
+#pragma once
+
+#include <atomic>
+
+#include "effect/dsp/DynCFx.h"
+#include "effect/dsp/DynSideChainTap.h"
+#include "effect/dsp/DynVFx.h"
+#include "effect/dsp/FxParam.h"
+#include "effect/dsp/InterpTaskFx.h"
+#include "effect/dsp/VnGainRamp.h"
+
+class DynFx : public InterpTaskFx {
+ public:
+  static constexpr int kParamCapacity = 17;
+  static constexpr int kTaskCapacity = 6;
+  static constexpr int kBlockFrames = 1024;  // also the scratch buffers' length
+  static constexpr int kMaxScratchChannels = 8;
+
+  // The bindings in declaration order (their index in Params()). The first three are set by
+  // Mode; the effect binds its section parameters to the others.
+  enum Binding {
+    kCleanSelect,  // 0..1: the Clean engine runs
+    kPeakDetect,   // 0..1: peak rather than mean-square detection
+    kWarmDetect,   // 0..1: the Vintage engine's positive half-wave detection
+    kEnable,       // "%s Enable", 0..1
+    kMode,         // "%s Mode", 0..4 (the gate 0..1): Clean, Cln RMS, Vintage, Vnt RMS, VntWarm
+    kKnee,         // "%s Knee", 0..2: Soft, Medium, Hard
+    kThresh,       // "%s Thresh", dB
+    kRatio,        // "%s Ratio"
+    kGain,         // "%s Gain", dB
+    kAttack,       // "%s Attack", ms
+    kRelease,      // "%s Release", ms
+    kLook,         // "%s Look", 0..3: 0, 1, 2, 5 ms
+    kScMode,       // "%s SC Mode", 0..6
+    kScMon,        // "%s SC Mon", 0..1
+    kScEqType,     // "%s SC EQ Type", EQ types 5..8
+    kScEqFreq,     // "%s SC EQ Freq", Hz
+    kScEqWidth,    // "%s SC EQ Width", octaves
+    kBindingCount
+  };
+
+  // Transition kinds.
+  static constexpr int kEngineSwitch = 0;
+  static constexpr int kOnOff = 1;
+
+  DynFx(float sampleRate, int channels, int gateFlag);
+  ~DynFx() override;
+
+  // Clears both engines' signal state; no setting changes.
+  void Reset() override;
+  void SideChainChanged() override;
+  void ProcessTransition(float** in, float** out, int frames) override;
+  void ProcessSteady(float** in, float** out, int frames) override;
+
+  // The length of this object's, both engines' and both fade ramps' transitions.
+  void SetTransitionLength(int frames);
+  // The running engine gets the tap as given, the other one the same with on = 0.
+  void SetSideChainTap(int on, int pre, DynTapCallback callback, void* context);
+  // The running engine's meters: minimum and maximum in dB and 1 when values arrived since the
+  // last read, else 0 and nothing written.
+  int ReadLevelMeter(float* min, float* max);
+  int ReadGainMeter(float* min, float* max);
+
+  FxParam& Param(Binding binding) { return bindings[binding]; }
+  int Enabled() const { return enabled; }
+  int CleanActive() const { return cleanActive.load(std::memory_order_relaxed); }
+  int TransitionKind() const { return transitionKind; }
+  DynCFx& Clean() { return *clean; }
+  DynVFx& Vintage() { return *vintage; }
+
+ private:
+  struct Forward {
+    int clean;    // binding index in the Clean engine, or -1
+    int vintage;  // binding index in the Vintage engine, or -1
+  };
+
+  void FreeParts();
+  float Value(Binding binding) const { return bindings[binding].Value(); }
+  // The look-ahead delay in force, in frames.
+  int LookAheadFrames() const;
+  // Posts value to both engines (Clean first); smoothed only for the running engine.
+  void ForwardValue(const Forward& to, float value);
+  void SelectEngine();
+  void RouteTap();
+  // Fade-out 1 to 0 and fade-in 0 to 1 over one transition length (at once without smoothing).
+  void StartFades();
+
+  static void OnCleanSelect(float value, Fx* owner);
+  static void OnForward(FxParam* param, float value, Fx* owner);
+  static void OnMode(float value, Fx* owner);
+  static void OnEnable(float value, Fx* owner);
+  static void SwitchFadeTask(InterpTaskFx* fx);
+  static void SwitchSelectTask(InterpTaskFx* fx);
+  static void EnableFadeTask(InterpTaskFx* fx);
+  static void EnableStoreTask(InterpTaskFx* fx);
+
+  DynCFx* clean = nullptr;
+  DynVFx* vintage = nullptr;
+  int gateFlag;
+  int channelCount;
+  int enabled = 1;
+  std::atomic<int> cleanActive{1};
+  int transitionKind = kOnOff;
+  int enableTarget = 1;
+  float* scratch = nullptr;
+  float* temp[kMaxScratchChannels] = {};
+  VnGainRamp* fadeOut = nullptr;
+  VnGainRamp* fadeIn = nullptr;
+  FxParam bindings[kBindingCount];
+  // The tap as last set; the audio thread routes it again after an engine switch.
+  std::atomic<int> tapOn{0};
+  std::atomic<int> tapPre{1};
+  std::atomic<DynTapCallback> tapCallback{nullptr};
+  std::atomic<void*> tapContext{nullptr};
+};

@@ -1,0 +1,380 @@
+#include "effect/dsp/DynFx.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/FxRunner.h"
+
+namespace {
+
+constexpr double kRate = 48000.0;
+constexpr int kTransition = 192;  // trunc(48000 x 0.004)
+
+std::unique_ptr<DynFx> MakeSection(int gate = 0, int channels = 2, double rate = kRate) {
+  return std::make_unique<DynFx>(static_cast<float>(rate), channels, gate);
+}
+
+// Runs one block of frames of a stereo signal starting at `at`.
+void Block(DynFx& fx, const Channels& in, Channels& out, int at, int frames) {
+  RunFx(fx, in, out, 2, {frames}, at, frames);
+}
+
+Channels StereoSine(double hz, int frames, double amplitude) {
+  return {Sine(hz, kRate, frames, amplitude), Sine(hz, kRate, frames, amplitude, 0.5)};
+}
+
+TEST(DynFxTest, ConstructedOnWithTheCleanEngine) {
+  for (int gate : {0, 1}) {
+    auto fx = MakeSection(gate);
+    EXPECT_EQ(fx->Enabled(), 1);
+    EXPECT_EQ(fx->CleanActive(), 1);
+    EXPECT_EQ(fx->TransitionLength(), kTransition);
+    EXPECT_EQ(fx->Params().Count(), DynFx::kBindingCount);
+    EXPECT_EQ(fx->Param(DynFx::kMode).Max(), gate ? 1.0f : 4.0f);
+    EXPECT_EQ(fx->Clean().TransitionLength(), kTransition);
+    EXPECT_EQ(fx->Vintage().TransitionLength(), kTransition);
+  }
+  EXPECT_EQ(MakeSection(0, 2, 44100.0)->TransitionLength(), 176);
+}
+
+// Section values reach both engines, converted where the section's units differ; the running
+// engine applies them at once, the other one when it next runs.
+TEST(DynFxTest, ForwardsSettingsToBothEngines) {
+  struct Case {
+    DynFx::Binding binding;
+    float value;
+    int cleanBinding, vintageBinding;  // -1: not forwarded
+    float expected;
+  } cases[] = {
+      {DynFx::kKnee, 1, DynCFx::kKnee, DynVFx::kKnee, 6.0f},
+      {DynFx::kKnee, 2, DynCFx::kKnee, DynVFx::kKnee, 0.0f},
+      {DynFx::kThresh, -20, DynCFx::kThreshold, DynVFx::kThreshold, -20.0f},
+      {DynFx::kRatio, 8, DynCFx::kRatio, DynVFx::kRatio, 8.0f},
+      {DynFx::kGain, 3, DynCFx::kGain, DynVFx::kGain, 3.0f},
+      {DynFx::kAttack, 7, DynCFx::kAttack, DynVFx::kAttack, 7.0f},
+      {DynFx::kRelease, 70, DynCFx::kRelease, DynVFx::kRelease, 70.0f},
+      {DynFx::kLook, 3, DynCFx::kLookAhead, DynVFx::kLookAhead, 5.0f},
+      {DynFx::kLook, 2.9f, DynCFx::kLookAhead, DynVFx::kLookAhead, 2.0f},
+      {DynFx::kScMode, 4, DynCFx::kSideChainMode, DynVFx::kSideChainMode, 4.0f},
+      {DynFx::kScMon, 1, DynCFx::kSideChainMonitor, DynVFx::kSideChainMonitor, 1.0f},
+      {DynFx::kScEqType, 5, DynCFx::kFilterType, DynVFx::kFilterType, 0.0f},  // Lopass
+      {DynFx::kScEqType, 6, DynCFx::kFilterType, DynVFx::kFilterType, 2.0f},  // Hipass
+      {DynFx::kScEqType, 7, DynCFx::kFilterType, DynVFx::kFilterType, 4.0f},  // Notch
+      {DynFx::kScEqFreq, 250, DynCFx::kFilterFreq, DynVFx::kFilterFreq, 250.0f},
+      {DynFx::kScEqWidth, 2, DynCFx::kFilterWidth, DynVFx::kFilterWidth, 2.0f},
+      {DynFx::kMode, 3, DynCFx::kPeak, DynVFx::kPeak, 0.0f},
+      {DynFx::kMode, 4, -1, DynVFx::kWarm, 1.0f},
+  };
+  const Channels in = StereoSine(500.0, 4096, 0.3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "binding " << c.binding << " = " << c.value);
+    auto fx = MakeSection();
+    Channels out;
+    PostValue(*fx, fx->Param(c.binding), c.value, true);
+    Block(*fx, in, out, 0, 256);
+    if (c.cleanBinding >= 0) {
+      EXPECT_EQ(fx->Clean().Param(static_cast<DynCFx::Binding>(c.cleanBinding)).Value(), c.expected);
+    }
+    // Switch to the Vintage engine so that it applies what waited for it.
+    PostValue(*fx, fx->Param(DynFx::kMode), c.binding == DynFx::kMode ? c.value : 2.0f, true);
+    Block(*fx, in, out, 256, 2048);
+    EXPECT_EQ(fx->CleanActive(), 0);
+    EXPECT_EQ(fx->Vintage().Param(static_cast<DynVFx::Binding>(c.vintageBinding)).Value(), c.expected);
+  }
+}
+
+// Within an engine's Modes only the detector settings change: no crossfade, no switch.
+TEST(DynFxTest, ModesOfOneEngineSwitchNothing) {
+  const Channels in = StereoSine(500.0, 8192, 0.3);
+  struct Step {
+    float mode;
+    int clean;
+  };
+  const std::vector<std::vector<Step>> scripts = {{{1, 1}, {0, 1}, {1, 1}},
+                                                  {{2, 0}, {3, 0}, {4, 0}, {2, 0}, {4, 0}, {3, 0}}};
+  for (const auto& script : scripts) {
+    auto fx = MakeSection();
+    Channels out;
+    int at = 0;
+    for (const Step& step : script) {
+      const bool expectSwitch = step.clean != fx->CleanActive();
+      PostValue(*fx, fx->Param(DynFx::kMode), step.mode, true);
+      Block(*fx, in, out, at, 64);
+      at += 64;
+      EXPECT_EQ(fx->TransitionLeft() > 0, expectSwitch) << "mode " << step.mode;
+      Block(*fx, in, out, at, 512);
+      at += 512;
+      EXPECT_EQ(fx->CleanActive(), step.clean) << "mode " << step.mode;
+    }
+  }
+}
+
+// Mode 1 to 2 crossfades for exactly one transition length with both engines running; the
+// section's meters read the outgoing engine until the switch is complete.
+TEST(DynFxTest, EngineSwitchCrossfadesForOneTransitionLength) {
+  auto fx = MakeSection();
+  PostValue(*fx, fx->Param(DynFx::kMode), 1.0f, true);
+  const Channels in = StereoSine(1000.0, 4096, 0.5);
+  Channels out;
+  Block(*fx, in, out, 0, 1024);
+  float lo, hi;
+  fx->ReadLevelMeter(&lo, &hi);
+  fx->Vintage().ReadLevelMeter(&lo, &hi);
+
+  PostValue(*fx, fx->Param(DynFx::kMode), 2.0f, true);
+  int at = 1024;
+  for (int k = 1; k <= kTransition; ++k, ++at) {
+    Block(*fx, in, out, at, 1);
+    ASSERT_EQ(static_cast<int>(fx->TransitionLeft()), kTransition - k) << k;
+    ASSERT_EQ(fx->CleanActive(), 1) << k;
+  }
+  EXPECT_EQ(fx->TransitionTotal(), kTransition);
+  EXPECT_EQ(fx->TransitionKind(), DynFx::kEngineSwitch);
+  // Both engines ran: the section's meter read the Clean engine and left the Vintage one's.
+  EXPECT_EQ(fx->ReadLevelMeter(&lo, &hi), 1);
+  EXPECT_EQ(fx->Vintage().ReadLevelMeter(&lo, &hi), 1);
+  EXPECT_EQ(fx->Clean().ReadLevelMeter(&lo, &hi), 0);
+
+  Block(*fx, in, out, at++, 1);
+  EXPECT_EQ(fx->CleanActive(), 0);
+  Block(*fx, in, out, at, 256);
+  EXPECT_EQ(fx->Clean().ReadLevelMeter(&lo, &hi), 0);  // no longer running
+  EXPECT_EQ(fx->ReadLevelMeter(&lo, &hi), 1);          // the Vintage engine's
+  EXPECT_EQ(fx->Vintage().ReadLevelMeter(&lo, &hi), 0);
+}
+
+// A Mode change while the section is off takes effect at once and silently; switching on
+// then fades in the new engine.
+TEST(DynFxTest, ModeChangeWhileOffAppliesAtOnce) {
+  auto fx = MakeSection();
+  const Channels in = StereoSine(300.0, 8192, 0.5);
+  Channels out;
+  PostValue(*fx, fx->Param(DynFx::kEnable), 0.0f, true);
+  Block(*fx, in, out, 0, 1024);
+  ASSERT_EQ(fx->Enabled(), 0);
+  PostValue(*fx, fx->Param(DynFx::kMode), 3.0f, true);
+  Block(*fx, in, out, 1024, 16);
+  EXPECT_EQ(fx->CleanActive(), 0);
+  EXPECT_EQ(fx->TransitionLeft(), 0u);
+  EXPECT_EQ(fx->QueuedTasks(), 0u);
+  for (int i = 1024; i < 1040; ++i) ASSERT_EQ(out[0][i], in[0][i]);
+
+  PostValue(*fx, fx->Param(DynFx::kEnable), 1.0f, true);
+  Block(*fx, in, out, 1040, 16);
+  EXPECT_EQ(fx->TransitionKind(), DynFx::kOnOff);
+  EXPECT_GT(fx->TransitionLeft(), 0u);
+  Block(*fx, in, out, 1056, 1024);
+  EXPECT_EQ(fx->Enabled(), 1);
+  EXPECT_EQ(fx->CleanActive(), 0);
+}
+
+// Switching off during an engine switch waits for the switch to end, then fades the new
+// engine out.
+TEST(DynFxTest, OffDuringASwitchWaitsForIt) {
+  auto fx = MakeSection();
+  const Channels in = StereoSine(300.0, 8192, 0.5);
+  Channels out;
+  Block(*fx, in, out, 0, 256);
+  PostValue(*fx, fx->Param(DynFx::kMode), 2.0f, true);
+  Block(*fx, in, out, 256, 64);
+  PostValue(*fx, fx->Param(DynFx::kEnable), 0.0f, true);
+  Block(*fx, in, out, 320, 64);
+  EXPECT_EQ(fx->TransitionKind(), DynFx::kEngineSwitch);
+  EXPECT_EQ(fx->Enabled(), 1);
+  Block(*fx, in, out, 384, kTransition - 128);  // the switch ends exactly here
+  EXPECT_EQ(fx->TransitionLeft(), 0u);
+  EXPECT_EQ(fx->CleanActive(), 1);
+  // The block after the switch selects the new engine; the waiting change applies after it.
+  Block(*fx, in, out, 256 + kTransition, 16);
+  EXPECT_EQ(fx->CleanActive(), 0);
+  EXPECT_EQ(fx->Enabled(), 1);
+  Block(*fx, in, out, 272 + kTransition, 16);
+  EXPECT_EQ(fx->TransitionKind(), DynFx::kOnOff);
+  EXPECT_EQ(static_cast<int>(fx->TransitionLeft()), kTransition - 16);
+  Block(*fx, in, out, 288 + kTransition, 1024);
+  EXPECT_EQ(fx->Enabled(), 0);
+  EXPECT_EQ(fx->CleanActive(), 0);
+}
+
+TEST(DynFxTest, GateClampsModeToTheCleanEngine) {
+  auto fx = MakeSection(1);
+  const Channels in = StereoSine(300.0, 4096, 0.5);
+  Channels out;
+  for (float mode : {4.0f, 2.0f, 3.0f}) {
+    PostValue(*fx, fx->Param(DynFx::kMode), mode, true);
+    Block(*fx, in, out, 0, 256);
+    EXPECT_EQ(fx->Param(DynFx::kMode).Value(), 1.0f);
+    EXPECT_EQ(fx->CleanActive(), 1);
+    EXPECT_EQ(fx->TransitionLeft(), 0u);
+  }
+}
+
+// The tap goes to the running engine only, and follows an engine switch. The Clean engine
+// hands over its side chain per 1.5 ms hop, the Vintage engine per sub-block.
+TEST(DynFxTest, SideChainTapFollowsTheRunningEngine) {
+  auto fx = MakeSection();
+  static std::vector<int> calls;
+  calls.clear();
+  fx->SetSideChainTap(1, 1, [](void*, float**, int frames, int) { calls.push_back(frames); return 0; },
+                      nullptr);
+  EXPECT_EQ(fx->Clean().Tap().on.load(), 1);
+  EXPECT_EQ(fx->Vintage().Tap().on.load(), 0);
+  const Channels in = StereoSine(300.0, 8192, 0.5);
+  Channels out;
+  Block(*fx, in, out, 0, 216);
+  EXPECT_EQ(calls, (std::vector<int>{72, 72, 72}));
+  PostValue(*fx, fx->Param(DynFx::kMode), 2.0f, true);
+  Block(*fx, in, out, 216, 1024);
+  EXPECT_EQ(fx->CleanActive(), 0);
+  EXPECT_EQ(fx->Clean().Tap().on.load(), 0);
+  EXPECT_EQ(fx->Vintage().Tap().on.load(), 1);
+  calls.clear();
+  Block(*fx, in, out, 1240, 256);
+  EXPECT_EQ(calls, (std::vector<int>{256}));
+  fx->SetSideChainTap(0, 1, nullptr, nullptr);
+  calls.clear();
+  Block(*fx, in, out, 1496, 256);
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST(DynFxTest, SideChainCountReachesBothEngines) {
+  auto fx = MakeSection();
+  fx->SetSideChainChannels(2);
+  EXPECT_EQ(fx->Clean().NumSideChain(), 2);
+  EXPECT_EQ(fx->Vintage().NumSideChain(), 2);
+}
+
+// Enable off and a Mode change applied together (in either order) fade out the engine that
+// was running: a heavily compressed sine shows no click.
+TEST(DynFxTest, EnableOffWithAModeChangeDoesNotClick) {
+  const int frames = 16384;
+  const Channels in = StereoSine(200.0, frames, 0.5);
+  const double ownStep = LargestStep(in[0], 1, frames);
+  for (bool enableFirst : {true, false}) {
+    SCOPED_TRACE(enableFirst ? "Enable first" : "Mode first");
+    auto fx = MakeSection();
+    PostValue(*fx, fx->Param(DynFx::kThresh), -40.0f, false);
+    PostValue(*fx, fx->Param(DynFx::kRatio), 8.0f, false);
+    PostValue(*fx, fx->Param(DynFx::kKnee), 2.0f, false);
+    Channels out;
+    Block(*fx, in, out, 0, 8192);
+    // What the effect's pending-change pass does, in a chosen order.
+    if (enableFirst) {
+      fx->Param(DynFx::kEnable).Apply(0.0f);
+      fx->Param(DynFx::kMode).Apply(2.0f);
+    } else {
+      fx->Param(DynFx::kMode).Apply(2.0f);
+      fx->Param(DynFx::kEnable).Apply(0.0f);
+    }
+    RunFx(*fx, in, out, 2, {256}, 8192, frames - 8192);
+    EXPECT_EQ(fx->Enabled(), 0);
+    EXPECT_EQ(fx->CleanActive(), 0);
+    for (int ch = 0; ch < 2; ++ch)
+      EXPECT_LT(LargestStep(out[ch], 8192, frames), ownStep * 1.05 + 0.003) << ch;
+  }
+}
+
+// With the threshold above the signal both engines pass it unchanged, so through a switch in
+// either direction the output is the input delayed by the look-ahead: no gap, no dip.
+TEST(DynFxTest, EngineSwitchWithLookAheadLeavesNoGap) {
+  const int frames = 12000;
+  const Channels in = StereoSine(440.0, frames, 0.25);
+  for (float look : {0.0f, 1.0f, 2.0f, 3.0f}) {
+    const int delay = static_cast<int>(kRate * LookAheadMs(static_cast<int>(look)) / 1000.0);
+    for (float target : {2.0f, 0.0f}) {
+      SCOPED_TRACE(::testing::Message() << "look " << look << ", to mode " << target);
+      auto fx = MakeSection();
+      PostValue(*fx, fx->Param(DynFx::kThresh), 0.0f, false);
+      PostValue(*fx, fx->Param(DynFx::kKnee), 2.0f, false);
+      PostValue(*fx, fx->Param(DynFx::kLook), look, false);
+      PostValue(*fx, fx->Param(DynFx::kMode), target == 2.0f ? 1.0f : 3.0f, false);
+      Channels out;
+      RunFx(*fx, in, out, 2, {128}, 0, 4096);
+      ASSERT_EQ(fx->CleanActive(), target == 2.0f ? 1 : 0);
+      PostValue(*fx, fx->Param(DynFx::kMode), target, true);
+      RunFx(*fx, in, out, 2, {128, 37}, 4096, frames - 4096);
+      EXPECT_EQ(fx->CleanActive(), target == 2.0f ? 0 : 1);
+      for (int ch = 0; ch < 2; ++ch) {
+        for (int i = 2048; i < frames; ++i)
+          ASSERT_NEAR(out[ch][i], in[ch][i - delay], 2e-5) << "channel " << ch << ", frame " << i;
+      }
+    }
+  }
+}
+
+// Switching the section on and off (also during an engine switch) never clicks on a steady
+// sine.
+TEST(DynFxTest, OnOffAndSwitchScriptDoesNotClick) {
+  const int frames = 40000;
+  const Channels in = StereoSine(150.0, frames, 0.6);
+  const double ownStep = LargestStep(in[0], 1, frames);
+  auto fx = MakeSection();
+  PostValue(*fx, fx->Param(DynFx::kThresh), -24.0f, false);
+  PostValue(*fx, fx->Param(DynFx::kRatio), 4.0f, false);
+  Channels out;
+  struct Change {
+    int at;
+    DynFx::Binding binding;
+    float value;
+  } script[] = {{4000, DynFx::kEnable, 0}, {8000, DynFx::kEnable, 1}, {12000, DynFx::kMode, 2},
+                {12100, DynFx::kEnable, 0}, {16000, DynFx::kMode, 1}, {20000, DynFx::kEnable, 1},
+                {24000, DynFx::kMode, 4}, {24064, DynFx::kMode, 0}, {30000, DynFx::kMode, 3}};
+  int at = 0;
+  for (const Change& c : script) {
+    RunFx(*fx, in, out, 2, {64}, at, c.at - at);
+    at = c.at;
+    PostValue(*fx, fx->Param(c.binding), c.value, true);
+  }
+  RunFx(*fx, in, out, 2, {64}, at, frames - at);
+  for (int ch = 0; ch < 2; ++ch) EXPECT_LT(LargestStep(out[ch], 2000, frames), ownStep * 1.05 + 0.003);
+  EXPECT_EQ(fx->CleanActive(), 0);
+}
+
+// An engine switched to without smoothing starts from a cleared state: what its look-ahead
+// line held when it last ran is never played.
+TEST(DynFxTest, UnsmoothedSwitchPlaysNoStaleAudio) {
+  auto fx = MakeSection();
+  PostValue(*fx, fx->Param(DynFx::kLook), 3.0f, false);
+  PostValue(*fx, fx->Param(DynFx::kMode), 2.0f, false);
+  Channels in = StereoSine(300.0, 6000, 0.5);
+  for (Signal& channel : in) std::fill(channel.begin() + 2000, channel.end(), 0.0f);
+  Channels out;
+  RunFx(*fx, in, out, 2, {256}, 0, 2000);
+  ASSERT_EQ(fx->CleanActive(), 0);
+  PostValue(*fx, fx->Param(DynFx::kMode), 0.0f, false);
+  RunFx(*fx, in, out, 2, {256}, 2000, 2000);
+  ASSERT_EQ(fx->CleanActive(), 1);
+  PostValue(*fx, fx->Param(DynFx::kMode), 2.0f, false);
+  RunFx(*fx, in, out, 2, {256}, 4000, 2000);
+  ASSERT_EQ(fx->CleanActive(), 0);
+  EXPECT_EQ(PeakOf(out[0], 4000, 6000), 0.0);
+  EXPECT_EQ(PeakOf(out[1], 4000, 6000), 0.0);
+}
+
+TEST(DynFxTest, ProcessingAndSwitchingAllocateNothing) {
+  auto fx = MakeSection();
+  fx->SetSideChainChannels(2);
+  const Channels in = {Sine(100.0, kRate, 20000, 0.7), Sine(200.0, kRate, 20000, 0.7),
+                       Sine(300.0, kRate, 20000, 0.7), Sine(400.0, kRate, 20000, 0.7)};
+  Channels out;
+  const std::vector<int> blocks = {256};
+  RunFx(*fx, in, out, 2, blocks, 0, 256);
+  AllocationCounter counter;
+  PostValue(*fx, fx->Param(DynFx::kLook), 3.0f, true);
+  PostValue(*fx, fx->Param(DynFx::kScMode), 5.0f, true);
+  PostValue(*fx, fx->Param(DynFx::kMode), 2.0f, true);
+  RunFx(*fx, in, out, 2, blocks, 256, 4000);
+  PostValue(*fx, fx->Param(DynFx::kEnable), 0.0f, true);
+  PostValue(*fx, fx->Param(DynFx::kMode), 0.0f, true);
+  RunFx(*fx, in, out, 2, blocks, 4256, 6000);
+  PostValue(*fx, fx->Param(DynFx::kEnable), 1.0f, true);
+  RunFx(*fx, in, out, 2, blocks, 10256, 6000);
+  EXPECT_EQ(counter.Allocations(), 0);
+}
+
+}  // namespace

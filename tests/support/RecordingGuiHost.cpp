@@ -1,0 +1,15 @@
+#include "tests/support/RecordingGuiHost.h"
+
+#include <string>
+
+void RecordingGuiHost::BeginEdit(const int*, int count) {
+  log_->Add("BeginEdit " + std::to_string(count) + " loading " + std::to_string(loading));
+}
+
+void RecordingGuiHost::EndEdit(const int*, int count) {
+  log_->Add("EndEdit " + std::to_string(count) + " loading " + std::to_string(loading));
+}
+
+void RecordingGuiHost::SetLatencySeconds(float seconds) {
+  log_->Add("SetLatencySeconds " + std::to_string(seconds));
+}
