@@ -187,8 +187,8 @@ void VnPresetMgr::LocateUserFile() {
   // The user's folder. Without one there is nowhere to keep presets: the path stays empty and
   // every write reports that it failed.
   char appData[MAX_PATH] = "";
-  bool haveAppData = SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, appData)) &&
-                     appData[0] != 0;
+  HRESULT found = SHGetFolderPathA(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, appData);
+  bool haveAppData = SUCCEEDED(found) && appData[0] != 0;
   std::string folder = std::string(appData) + separator + kMakerFolder;
   if (!haveAppData || (!IsFolder(folder) && !CreateDirectoryA(folder.c_str(), nullptr)))
     MessageBoxA(nullptr, "Could not create Application Data\\Vornhelm folder.", nullptr, MB_OK);
@@ -376,7 +376,8 @@ void VnPresetMgr::SetCurrentNameQuiet(const char* name) { ReplaceName(Current(),
 
 void VnPresetMgr::SetValue(int index, float value) {
   VnPreset* current = Current();
-  if (suppress_ || !current || index < 0 || index >= current->numParams) return;
+  // A value that is not finite never reaches a preset, so every preset stays writable.
+  if (suppress_ || !current || index < 0 || index >= current->numParams || !std::isfinite(value)) return;
   if (current->values[index] != value) {
     current->values[index] = value;
     current->modified = 1;

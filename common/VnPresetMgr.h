@@ -67,8 +67,9 @@ class VnPresetMgr {
   const char* GetCurrentName();
   void SetCurrentName(const char* name);
   void SetCurrentNameQuiet(const char* name);
-  // Records a value the instance now has. Ignored while a preset is being applied or for an
-  // index outside the parameters; marks the preset modified when the value changed.
+  // Records a value the instance now has. Ignored while a preset is being applied, for an
+  // index outside the parameters and for a value that is not finite; marks the preset
+  // modified when the value changed.
   void SetValue(int index, float value);
   // -1 for an index outside the parameters.
   float GetValue(int index);

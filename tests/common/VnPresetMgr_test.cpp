@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -168,7 +169,8 @@ TEST_F(PresetMgrTest, SeedsFromTheRegistryPresetPath) {
     SetUp();
     std::string folder = root_.path() + "/Install dir";
     std::filesystem::create_directories(folder);
-    ASSERT_TRUE(WriteFileBytes(folder + "/Kelvarine 5 Presets.txt", PresetText({{"FromPresetPath", kPlug, Values(3)}})));
+    ASSERT_TRUE(
+        WriteFileBytes(folder + "/Kelvarine 5 Presets.txt", PresetText({{"FromPresetPath", kPlug, Values(3)}})));
     if (c.commonSeedToo) {
       std::filesystem::create_directories(MakerFolder("ProgramData"));
       ASSERT_TRUE(WriteFileBytes(MakerFolder("ProgramData") + "/Kelvarine 5 Presets.txt",
@@ -209,6 +211,25 @@ TEST_F(PresetMgrTest, AMakerFolderThatCannotBeMadeIsReported) {
   EXPECT_EQ(ReadFileBytes(MakerFolder()), "a file where the folder should be");
 }
 
+TEST_F(PresetMgrTest, ProToolsBuildsTraceFailedOpensAndUnreadableFiles) {
+  WriteUserFile("garbage\r\n");
+  desktop::SetTimeOfDay(14, 3, 27);
+  for (int hostKind : {kHostVst, kHostProTools}) {
+    SCOPED_TRACE(hostKind);
+    desktop::ClearDebugOutput();
+    gHostKind = hostKind;
+    auto mgr = NewMgr();
+    EXPECT_EQ(mgr->LoadUserPresets((root_.path() + "/missing.txt").c_str()), 0);
+    if (hostKind == kHostProTools) {
+      EXPECT_EQ(desktop::DebugOutput(),
+                "common/VnPresetMgr(779) : [14:03:27] preset file syntax error\n"
+                "common/VnPresetMgr(723) : [14:03:27] fopen err 0\n");
+    } else {
+      EXPECT_EQ(desktop::DebugOutput(), "");
+    }
+  }
+}
+
 // --- Values, undo, caches ---
 
 TEST_F(PresetMgrTest, ValuesOutsideTheParametersAreIgnored) {
@@ -220,36 +241,42 @@ TEST_F(PresetMgrTest, ValuesOutsideTheParametersAreIgnored) {
   EXPECT_EQ(mgr->GetValue(-1), -1.0f);
   EXPECT_EQ(mgr->GetValue(kParams - 1), before);
   EXPECT_EQ(mgr->GetCurrent()->modified, 0);
+  mgr->SetValue(4, std::nanf(""));
+  mgr->SetValue(4, INFINITY);
+  EXPECT_EQ(mgr->GetValue(4), Row0()[4]);
   mgr->SetValue(3, mgr->GetValue(3));  // the same value is no change
   EXPECT_EQ(mgr->GetCurrent()->modified, 0);
   mgr->SetValue(3, mgr->GetValue(3) + 1.0f);
   EXPECT_EQ(mgr->GetCurrent()->modified, 1);
 }
 
-// Steps: B begin group, E end group, S<v> set parameter 5 to v (as the host would, through
+// Steps: B begin group, E end group, S<v> set parameter kParam (a band frequency) to v (as the host would, through
 // the parameter interface), U undo, T toggle caches, C copy to the other cache. After every
 // step the parameter and the preset manager must agree on the listed value.
 TEST_F(PresetMgrTest, UndoSequences) {
   struct Case {
     const char* name;
     const char* steps;
-    std::vector<float> expected;  // parameter 5 after each step
+    std::vector<float> expected;  // the parameter after each step
   };
-  const float d = Row0()[5];
+  constexpr int kParam = 7;
+  const float d = Row0()[kParam];
   const Case cases[] = {
-      {"two sets in one group are one step", "B S1 S2 E U U", {d, 1, 2, 2, d, 2}},
-      {"nested groups are one step", "B B S1 E S2 E U", {d, d, 1, 1, 2, 2, d}},
-      {"a group that changed nothing keeps the step before", "B S1 E B E U", {d, 1, 1, 1, 1, d}},
-      {"a value set back within the group is no step", "B S1 S2 E B S3 S2 E U", {d, 1, 2, 2, 2, 3, 2, 2, d}},
-      {"undo of the other cache is its own", "B S1 E T B S3 E U T", {d, 1, 1, d, d, 3, 3, d, 1}},
-      {"a toggle inside a group records nothing on either cache", "B S1 E B T E U T", {d, 1, 1, 1, d, d, d, 1}},
-      {"an end without a begin does nothing", "E B S1 E E U", {d, d, 1, 1, 1, d}},
-      {"copy then toggle shows the copy", "B S4 E C T", {d, 4, 4, 4, 4}},
+      {"two sets in one group are one step", "B S100 S200 E U U", {d, 100, 200, 200, d, 200}},
+      {"nested groups are one step", "B B S100 E S200 E U", {d, d, 100, 100, 200, 200, d}},
+      {"a group that changed nothing keeps the step before", "B S100 E B E U", {d, 100, 100, 100, 100, d}},
+      {"a value set back within the group is no step", "B S100 S200 E B S300 S200 E U",
+       {d, 100, 200, 200, 200, 300, 200, 200, d}},
+      {"undo of the other cache is its own", "B S100 E T B S300 E U T", {d, 100, 100, d, d, 300, 300, d, 100}},
+      {"a toggle inside a group records nothing on either cache", "B S100 E B T E U T",
+       {d, 100, 100, 100, d, d, d, 100}},
+      {"an end without a begin does nothing", "E B S100 E E U", {d, d, 100, 100, 100, d}},
+      {"copy then toggle shows the copy", "B S400 E C T", {d, 400, 400, 400, 400}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto mgr = OpenInstance();
-    params.Poke(5, d);
+    params.Poke(kParam, d);
     std::istringstream steps(c.steps);
     std::string step;
     size_t n = 0;
@@ -257,14 +284,14 @@ TEST_F(PresetMgrTest, UndoSequences) {
       switch (step[0]) {
         case 'B': mgr->BeginChange(); break;
         case 'E': mgr->EndChange(); break;
-        case 'S': params.SetValue(5, std::stof(step.substr(1))); break;
+        case 'S': params.SetValue(kParam, std::stof(step.substr(1))); break;
         case 'U': mgr->Undo(); break;
         case 'T': mgr->ToggleCache(); break;
         case 'C': mgr->CopyToOtherCache(); break;
       }
       ASSERT_LT(n, c.expected.size());
-      EXPECT_EQ(params.GetValue(5), c.expected[n]) << "after step " << n << " " << step;
-      EXPECT_EQ(mgr->GetValue(5), c.expected[n]) << "after step " << n << " " << step;
+      EXPECT_EQ(params.GetValue(kParam), c.expected[n]) << "after step " << n << " " << step;
+      EXPECT_EQ(mgr->GetValue(kParam), c.expected[n]) << "after step " << n << " " << step;
       ++n;
     }
     EXPECT_EQ(n, c.expected.size());
@@ -273,7 +300,7 @@ TEST_F(PresetMgrTest, UndoSequences) {
 
 TEST_F(PresetMgrTest, ToggleAppliesEveryValueAndCopyAppliesNothing) {
   auto mgr = OpenInstance();
-  params.SetValue(7, 3.0f);  // cache A now differs from B at 7
+  params.SetValue(7, 300.0f);  // cache A now differs from B at 7
   log.Clear();
   mgr->ToggleCache();
   EXPECT_EQ(mgr->GetActiveCache(), 1);
@@ -284,7 +311,7 @@ TEST_F(PresetMgrTest, ToggleAppliesEveryValueAndCopyAppliesNothing) {
   EXPECT_EQ(log.Count("SetValue "), 2 * kParams);
   EXPECT_EQ(params.Values(), [] {
     auto v = Row0();
-    v[7] = 3.0f;
+    v[7] = 300.0f;
     return v;
   }());
   // Values applied while switching are not recorded as edits.
@@ -294,7 +321,7 @@ TEST_F(PresetMgrTest, ToggleAppliesEveryValueAndCopyAppliesNothing) {
   mgr->CopyToOtherCache();
   EXPECT_TRUE(log.calls.empty());
   mgr->ToggleCache();
-  EXPECT_EQ(params.GetValue(7), 3.0f);
+  EXPECT_EQ(params.GetValue(7), 300.0f);
 }
 
 // --- Selection and lookup ---
@@ -315,8 +342,12 @@ TEST_F(PresetMgrUserFileTest, PreviousAndNextWrapOverFactoryAndUserPresets) {
     bool next;
     int expected;
   };
-  const Case cases[] = {{0, false, kFactoryCount + 1}, {kFactoryCount + 1, true, 0}, {kFactoryCount - 1, true, kFactoryCount},
-                        {5, false, 4}, {500, false, kFactoryCount}, {-3, true, 1}};
+  const Case cases[] = {{0, false, kFactoryCount + 1},
+                        {kFactoryCount + 1, true, 0},
+                        {kFactoryCount - 1, true, kFactoryCount},
+                        {5, false, 4},
+                        {500, false, kFactoryCount},
+                        {-3, true, 1}};
   auto mgr = OpenInstance();
   for (const Case& c : cases) {
     mgr->SetCurrentIndex(c.start);
@@ -816,7 +847,8 @@ TEST_F(PresetMgrImportTest, ExportAppendsToAnExistingFile) {
 TEST_F(PresetMgrImportTest, ExportIntoAFileReadOnlyInPartKeepsItsRest) {
   auto mgr = OpenInstance();
   std::string path = root_.path() + "/shared.txt";
-  std::string bytes = PresetText({{"Theirs", kPlug, Values(9)}}) + "garbage\r\n" + PresetText({{"Lost?", kPlug, Values(1)}});
+  std::string bytes =
+      PresetText({{"Theirs", kPlug, Values(9)}}) + "garbage\r\n" + PresetText({{"Lost?", kPlug, Values(1)}});
   WriteFileBytes(path, bytes);
   desktop::QueueMessageBoxAnswer(IDYES);
   desktop::QueueFileDialogAnswer(path);

@@ -1,11 +1,14 @@
 #include "tests/support/RecordingParamIFace.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "common/VnPluginC.h"
 #include "common/VnPresetMgr.h"
+#include "effect/KvParamTable.h"
 
 namespace {
 
@@ -41,23 +44,37 @@ float RecordingParamIFace::GetDefaultValue(int index) {
 
 void RecordingParamIFace::SetValue(int index, float value) {
   Log("SetValue " + std::to_string(index) + " " + Number(value));
+  Store(index, value);
+}
+
+// As the adapter and the effect do: the preset manager records the value as given, the
+// parameter clamps it to its range and ignores one that is not finite.
+void RecordingParamIFace::Store(int index, float value) {
   if (!Valid(index)) return;
   if (presetMgr) presetMgr->SetValue(index, value);
-  values_[static_cast<size_t>(index)] = value;
+  if (!std::isfinite(value)) return;
+  const KvParamSpec& spec = gKvParams[static_cast<size_t>(index)];
+  values_[static_cast<size_t>(index)] = std::clamp(value, spec.minValue, spec.maxValue);
 }
 
 void RecordingParamIFace::Poke(int index, float value) {
   if (Valid(index)) values_[static_cast<size_t>(index)] = value;
 }
 
-// The store keeps units only; normalised values pass through unchanged.
-float RecordingParamIFace::GetNormalized(int index) { return GetValue(index); }
+// Normalised values are linear over the range here; the effect's own scales (logarithmic,
+// stepped) are not the store's business.
+float RecordingParamIFace::GetNormalized(int index) {
+  if (!Valid(index)) return 0.0f;
+  const KvParamSpec& spec = gKvParams[static_cast<size_t>(index)];
+  float span = spec.maxValue - spec.minValue;
+  return span > 0.0f ? (GetValue(index) - spec.minValue) / span : 0.0f;
+}
 
 void RecordingParamIFace::SetNormalized(int index, float value) {
   Log("SetNormalized " + std::to_string(index) + " " + Number(value));
   if (!Valid(index)) return;
-  if (presetMgr) presetMgr->SetValue(index, value);
-  values_[static_cast<size_t>(index)] = value;
+  const KvParamSpec& spec = gKvParams[static_cast<size_t>(index)];
+  Store(index, spec.minValue + std::clamp(value, 0.0f, 1.0f) * (spec.maxValue - spec.minValue));
 }
 
 void RecordingParamIFace::GetValueText(int index, char* buffer, int size) {
@@ -66,11 +83,11 @@ void RecordingParamIFace::GetValueText(int index, char* buffer, int size) {
 
 void RecordingParamIFace::SetValueFromText(int index, const char* text) {
   Log("SetValueFromText " + std::to_string(index) + " " + (text ? text : ""));
-  if (text && Valid(index)) SetNormalized(index, static_cast<float>(std::atof(text)));
+  if (text && Valid(index)) Store(index, static_cast<float>(std::atof(text)));
 }
 
 void RecordingParamIFace::GetParamName(int index, char* buffer, int size) {
-  CopyBounded(buffer, size, "Param " + std::to_string(index));
+  CopyBounded(buffer, size, Valid(index) ? gKvParams[static_cast<size_t>(index)].name : "");
 }
 
 const char* RecordingParamIFace::GetPlugName() { return desc_->name; }

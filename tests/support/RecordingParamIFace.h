@@ -1,6 +1,7 @@
-// A parameter interface for tests: a store of the product's parameters, starting at their
-// defaults (the factory table's first row), that logs every call it receives. Like a shell,
-// it records each value it sets in the instance's preset manager before storing it.
+// A parameter interface for tests: a store of the product's parameters with their real ranges,
+// starting at their defaults (the factory table's first row), that logs every call it
+// receives. Like a shell, it records each value it sets in the instance's preset manager
+// before the parameter clamps it to its range. Texts parse and print plain numbers in units.
 #pragma once
 
 #include <string>
@@ -44,6 +45,7 @@ class RecordingParamIFace : public CwParamIFace {
 
  private:
   bool Valid(int index) const { return index >= 0 && index < Count(); }
+  void Store(int index, float value);
   void Log(const std::string& call);
 
   const VnProductDesc* desc_;

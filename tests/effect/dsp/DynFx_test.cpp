@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -282,26 +283,33 @@ TEST(DynFxTest, EnableOffWithAModeChangeDoesNotClick) {
 // With the threshold above the signal both engines pass it unchanged, so through a switch in
 // either direction the output is the input delayed by the look-ahead: no gap, no dip.
 TEST(DynFxTest, EngineSwitchWithLookAheadLeavesNoGap) {
-  const int frames = 12000;
-  const Channels in = StereoSine(440.0, frames, 0.25);
-  for (float look : {0.0f, 1.0f, 2.0f, 3.0f}) {
-    const int delay = static_cast<int>(kRate * LookAheadMs(static_cast<int>(look)) / 1000.0);
-    for (float target : {2.0f, 0.0f}) {
-      SCOPED_TRACE(::testing::Message() << "look " << look << ", to mode " << target);
-      auto fx = MakeSection();
-      PostValue(*fx, fx->Param(DynFx::kThresh), 0.0f, false);
-      PostValue(*fx, fx->Param(DynFx::kKnee), 2.0f, false);
-      PostValue(*fx, fx->Param(DynFx::kLook), look, false);
-      PostValue(*fx, fx->Param(DynFx::kMode), target == 2.0f ? 1.0f : 3.0f, false);
-      Channels out;
-      RunFx(*fx, in, out, 2, {128}, 0, 4096);
-      ASSERT_EQ(fx->CleanActive(), target == 2.0f ? 1 : 0);
-      PostValue(*fx, fx->Param(DynFx::kMode), target, true);
-      RunFx(*fx, in, out, 2, {128, 37}, 4096, frames - 4096);
-      EXPECT_EQ(fx->CleanActive(), target == 2.0f ? 0 : 1);
-      for (int ch = 0; ch < 2; ++ch) {
-        for (int i = 2048; i < frames; ++i)
-          ASSERT_NEAR(out[ch][i], in[ch][i - delay], 2e-5) << "channel " << ch << ", frame " << i;
+  struct Run {
+    double rate;
+    std::vector<int> blocks;  // 2048 at 192 kHz: a switch of 768 + 960 frames in one piece
+  } runs[] = {{kRate, {128, 37}}, {192000.0, {2048}}};
+  for (const Run& run : runs) {
+    const int frames = static_cast<int>(run.rate / 4);
+    const Channels in = {Sine(440.0, run.rate, frames, 0.25), Sine(440.0, run.rate, frames, 0.25, 0.5)};
+    for (float look : {0.0f, 1.0f, 2.0f, 3.0f}) {
+      const int delay = static_cast<int>(run.rate * LookAheadMs(static_cast<int>(look)) / 1000.0);
+      for (float target : {2.0f, 0.0f}) {
+        SCOPED_TRACE(::testing::Message()
+                     << run.rate << " Hz, look " << look << ", to mode " << target);
+        auto fx = MakeSection(0, 2, run.rate);
+        PostValue(*fx, fx->Param(DynFx::kThresh), 0.0f, false);
+        PostValue(*fx, fx->Param(DynFx::kKnee), 2.0f, false);
+        PostValue(*fx, fx->Param(DynFx::kLook), look, false);
+        PostValue(*fx, fx->Param(DynFx::kMode), target == 2.0f ? 1.0f : 3.0f, false);
+        Channels out;
+        RunFx(*fx, in, out, 2, {128}, 0, frames / 3);
+        ASSERT_EQ(fx->CleanActive(), target == 2.0f ? 1 : 0);
+        PostValue(*fx, fx->Param(DynFx::kMode), target, true);
+        RunFx(*fx, in, out, 2, run.blocks, frames / 3, frames - frames / 3);
+        EXPECT_EQ(fx->CleanActive(), target == 2.0f ? 0 : 1);
+        for (int ch = 0; ch < 2; ++ch) {
+          for (int i = frames / 6; i < frames; ++i)
+            ASSERT_NEAR(out[ch][i], in[ch][i - delay], 2e-5) << "channel " << ch << ", frame " << i;
+        }
       }
     }
   }
@@ -354,6 +362,30 @@ TEST(DynFxTest, UnsmoothedSwitchPlaysNoStaleAudio) {
   ASSERT_EQ(fx->CleanActive(), 0);
   EXPECT_EQ(PeakOf(out[0], 4000, 6000), 0.0);
   EXPECT_EQ(PeakOf(out[1], 4000, 6000), 0.0);
+}
+
+// A burst of non-finite samples in the audio and the side chain leaves neither engine silent
+// or non-finite, whatever the side-chain path.
+TEST(DynFxTest, NonFiniteInputDoesNotStick) {
+  for (float mode : {0.0f, 1.0f, 2.0f, 3.0f, 4.0f}) {
+    for (float scMode : {0.0f, 1.0f, 2.0f, 3.0f}) {
+      SCOPED_TRACE(::testing::Message() << "mode " << mode << ", side-chain mode " << scMode);
+      auto fx = MakeSection();
+      PostValue(*fx, fx->Param(DynFx::kMode), mode, false);
+      PostValue(*fx, fx->Param(DynFx::kScMode), scMode, false);
+      PostValue(*fx, fx->Param(DynFx::kLook), 3.0f, false);
+      Channels in = StereoSine(1000.0, 24000, 0.5);
+      in[0][5000] = std::numeric_limits<float>::quiet_NaN();
+      in[1][5001] = std::numeric_limits<float>::infinity();
+      in[1][5002] = -std::numeric_limits<float>::infinity();
+      Channels out;
+      RunFx(*fx, in, out, 2, {256});
+      for (int ch = 0; ch < 2; ++ch) {
+        for (int i = 12000; i < 24000; ++i) ASSERT_TRUE(std::isfinite(out[ch][i])) << ch << ", " << i;
+        EXPECT_GT(PeakOf(out[ch], 20000, 24000), 0.05) << ch;
+      }
+    }
+  }
 }
 
 TEST(DynFxTest, ProcessingAndSwitchingAllocateNothing) {
