@@ -752,7 +752,7 @@ TEST_F(KV2FxTest, AnalyserStartsFromTheRegistryAndFeedsFromItsTap) {
     EXPECT_EQ(c.pre, 1);
     EXPECT_EQ(c.sideChainTarget, 0);
   }
-  ASSERT_TRUE(WriteRegistryDword(gKelvarineInfo.settingsKey, "KVRTAEnable", 1));
+  ASSERT_TRUE(WriteRegistryDword(gKelvarineInfo.settingsKey, "KVRTAEnable", 2));
   ASSERT_TRUE(WriteRegistryDword(gKelvarineInfo.settingsKey, "KVRTAPre", 0));
   StripPtr strip = MakeStrip(48000.0f, 2, 2);
   VnRtaConfig c = strip->RtaConfigNow();
