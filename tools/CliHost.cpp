@@ -85,6 +85,14 @@ std::string Trim(const std::string& s) {
   return s.substr(first, last - first + 1);
 }
 
+// Choice labels may start with a glyph code for the editor's font; people see the words.
+std::string Printable(const std::string& s) {
+  std::string out;
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 32) out += c;
+  return Trim(out);
+}
+
 bool ParseInt(const std::string& text, int* value) {
   if (text.empty() || text.size() > 9) return false;
   for (char c : text)
@@ -198,13 +206,13 @@ std::string ParamName(VnFxHostC& host, int index) {
 std::string ValueText(VnFxHostC& host, int index, float value) {
   char text[kTextSize] = "";
   host.Message(VnFxMsgValueToText, host.MapParamIndex(index), sizeof text, text, nullptr, value);
-  return text;
+  return Printable(text);
 }
 
 std::string CurrentText(VnFxHostC& host, int index) {
   char text[kTextSize] = "";
   host.GetParamText(index, text, sizeof text);
-  return text;
+  return Printable(text);
 }
 
 int FindParam(VnFxHostC& host, const std::string& name) {
@@ -541,6 +549,11 @@ int ProcessFile(VnPluginC* plugin, const Options& o, FILE* out, FILE* err) {
     std::fprintf(err, "error: the effect could not be opened at %d Hz in mode %s\n", inInfo.samplerate, ModeText(mode));
     return kCliFailed;
   }
+  std::fprintf(out, "%s: %s -> %s\n", plugin->desc->name ? plugin->desc->name : "effect", o.input.c_str(),
+               o.output.c_str());
+  std::fprintf(out, "format: %d Hz, %d channel%s, I/O mode %s, block %d, %lld frames (%.2f s)\n", inInfo.samplerate,
+               inInfo.channels, inInfo.channels == 1 ? "" : "s", ModeText(mode), o.block,
+               static_cast<long long>(inInfo.frames), inInfo.frames / static_cast<double>(rate));
   if (!ApplyPreset(host, o, out, err) || !ApplySettings(host, o, out, err)) return kCliFailed;
 
   const int inputs = host.GetNumInputs();
@@ -572,11 +585,6 @@ int ProcessFile(VnPluginC* plugin, const Options& o, FILE* out, FILE* err) {
   VnRtaConfig rta{1, 0, 0};
   readouts.analyserOn = host.Message(VnKV2MsgRtaConfig, 0, 0, &rta, nullptr, 0.0f) == VnFxOk;
 
-  std::fprintf(out, "%s: %s -> %s\n", plugin->desc->name ? plugin->desc->name : "effect", o.input.c_str(),
-               o.output.c_str());
-  std::fprintf(out, "format: %d Hz, %d channel%s, I/O mode %s, block %d, %lld frames (%.2f s)\n", inInfo.samplerate,
-               inInfo.channels, inInfo.channels == 1 ? "" : "s", ModeText(mode), o.block,
-               static_cast<long long>(inInfo.frames), inInfo.frames / static_cast<double>(rate));
 
   // Every buffer is made before the first block: the audio path allocates nothing.
   const int block = o.block;
