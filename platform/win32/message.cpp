@@ -133,7 +133,8 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       out[n] = 0;
       return static_cast<LRESULT>(n);
     }
-    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
+    case WM_GETTEXTLENGTH:
+      return static_cast<LRESULT>(w->text.size());
     case WM_PAINT: {
       PAINTSTRUCT ps;
       BeginPaint(window, &ps);
@@ -146,7 +147,9 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       FillDcRect(reinterpret_cast<HDC>(wParam), RECT{0, 0, ClientWidth(*w), ClientHeight(*w)}, color);
       return 1;
     }
-    case WM_CLOSE: DestroyWindow(window); return 0;
+    case WM_CLOSE:
+      DestroyWindow(window);
+      return 0;
     case WM_SETCURSOR: {
       // The parent may choose the cursor first; else the class cursor in the client area.
       if (w->parent && (w->style & WS_CHILD)) {
@@ -158,9 +161,12 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       if (LOWORD(lParam) == HTCLIENT && w->windowClass->cursor) SetCursor(w->windowClass->cursor);
       return FALSE;
     }
-    case WM_MOUSEACTIVATE: return MA_ACTIVATE;
-    case WM_NCHITTEST: return HTCLIENT;
-    default: return 0;
+    case WM_MOUSEACTIVATE:
+      return MA_ACTIVATE;
+    case WM_NCHITTEST:
+      return HTCLIENT;
+    default:
+      return 0;
   }
 }
 

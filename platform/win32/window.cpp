@@ -66,8 +66,7 @@ bool SameName(const std::string& a, const char* b) {
   size_t n = std::strlen(b);
   if (a.size() != n) return false;
   for (size_t i = 0; i < n; ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
   return true;
 }
 
@@ -650,14 +649,22 @@ LONG_PTR GetWindowLongPtrA(HWND window, int index) {
   Window* w = LookupWindowOrFail(window);
   if (!w) return 0;
   switch (index) {
-    case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
-    case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
-    case GWLP_HWNDPARENT: return reinterpret_cast<LONG_PTR>(w->parent ? w->parent : w->owner);
-    case GWLP_ID: return w->id;
-    case GWL_STYLE: return static_cast<LONG_PTR>(w->style);
-    case GWL_EXSTYLE: return static_cast<LONG_PTR>(w->exStyle);
-    case GWLP_USERDATA: return w->userData;
-    default: break;
+    case GWLP_WNDPROC:
+      return reinterpret_cast<LONG_PTR>(w->proc);
+    case GWLP_HINSTANCE:
+      return reinterpret_cast<LONG_PTR>(w->instance);
+    case GWLP_HWNDPARENT:
+      return reinterpret_cast<LONG_PTR>(w->parent ? w->parent : w->owner);
+    case GWLP_ID:
+      return w->id;
+    case GWL_STYLE:
+      return static_cast<LONG_PTR>(w->style);
+    case GWL_EXSTYLE:
+      return static_cast<LONG_PTR>(w->exStyle);
+    case GWLP_USERDATA:
+      return w->userData;
+    default:
+      break;
   }
   if (!ValidIndexIntoExtra(*w, index)) {
     SetLastError(ERROR_INVALID_INDEX);
@@ -704,7 +711,8 @@ LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
     case GWLP_HWNDPARENT:
       SetLastError(ERROR_INVALID_INDEX);
       return 0;
-    default: break;
+    default:
+      break;
   }
   if (!ValidIndexIntoExtra(*w, index)) {
     SetLastError(ERROR_INVALID_INDEX);
@@ -724,7 +732,8 @@ int GetWindowTextA(HWND window, LPSTR text, int capacity) {
   if (!text || capacity <= 0) return 0;
   text[0] = 0;
   if (!LookupWindowOrFail(window)) return 0;
-  return static_cast<int>(SendMessageA(window, WM_GETTEXT, static_cast<WPARAM>(capacity), reinterpret_cast<LPARAM>(text)));
+  return static_cast<int>(
+      SendMessageA(window, WM_GETTEXT, static_cast<WPARAM>(capacity), reinterpret_cast<LPARAM>(text)));
 }
 
 int GetWindowTextLengthA(HWND window) {
@@ -734,21 +743,29 @@ int GetWindowTextLengthA(HWND window) {
 
 int GetSystemMetrics(int index) {
   switch (index) {
-    case SM_CXSCREEN: return Sys().screenWidth;
-    case SM_CYSCREEN: return Sys().screenHeight;
+    case SM_CXSCREEN:
+      return Sys().screenWidth;
+    case SM_CYSCREEN:
+      return Sys().screenHeight;
     case SM_CXDOUBLECLK:
-    case SM_CYDOUBLECLK: return kDoubleClickBox;
-    default: return 0;
+    case SM_CYDOUBLECLK:
+      return kDoubleClickBox;
+    default:
+      return 0;
   }
 }
 
 DWORD GetSysColor(int index) {
   switch (index) {
-    case COLOR_WINDOW: return RGB(255, 255, 255);
+    case COLOR_WINDOW:
+      return RGB(255, 255, 255);
     case COLOR_WINDOWTEXT:
-    case COLOR_BTNTEXT: return RGB(0, 0, 0);
-    case COLOR_BTNFACE: return RGB(240, 240, 240);
-    default: return RGB(192, 192, 192);
+    case COLOR_BTNTEXT:
+      return RGB(0, 0, 0);
+    case COLOR_BTNFACE:
+      return RGB(240, 240, 240);
+    default:
+      return RGB(192, 192, 192);
   }
 }
 

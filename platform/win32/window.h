@@ -36,10 +36,10 @@ struct Window {
   WNDPROC proc = nullptr;
   LONG_PTR userData = 0;
   std::vector<BYTE> extraBytes;
-  HWND parent = nullptr;             // child windows
-  HWND owner = nullptr;              // top-level windows
-  std::vector<HWND> children;        // first = top of the sibling order
-  RECT rect{};                       // in the parent's client coordinates, or on the screen
+  HWND parent = nullptr;       // child windows
+  HWND owner = nullptr;        // top-level windows
+  std::vector<HWND> children;  // first = top of the sibling order
+  RECT rect{};                 // in the parent's client coordinates, or on the screen
   DWORD style = 0;
   DWORD exStyle = 0;
   std::string text;

@@ -105,9 +105,9 @@ TEST_F(WindowTest, DestroyingAParentDestroysItsChildrenAndStaleHandlesAnswerZero
   std::vector<std::pair<HWND, UINT>> order;
   for (const auto& m : MessageLog())
     if (m.message == WM_DESTROY || m.message == WM_NCDESTROY) order.emplace_back(m.window, m.message);
-  std::vector<std::pair<HWND, UINT>> expected = {{parent, WM_DESTROY},       {child, WM_DESTROY},
-                                                 {grandchild, WM_DESTROY},   {grandchild, WM_NCDESTROY},
-                                                 {child, WM_NCDESTROY},      {parent, WM_NCDESTROY}};
+  std::vector<std::pair<HWND, UINT>> expected = {{parent, WM_DESTROY},     {child, WM_DESTROY},
+                                                 {grandchild, WM_DESTROY}, {grandchild, WM_NCDESTROY},
+                                                 {child, WM_NCDESTROY},    {parent, WM_NCDESTROY}};
   EXPECT_EQ(order, expected);
 
   for (HWND gone : {parent, child, grandchild}) {
