@@ -1,5 +1,5 @@
 // The whole channel strip as a host drives it: one instance opened through the effect host
-// adapter, stereo, fed in host blocks. Reports ns per stereo frame and times real time.
+// adapter, stereo, fed in host blocks. Reports the time per stereo frame.
 //
 //   AllOn       every section on: 10 bands of mixed types, both band limits, the gate, Comp1
 //               on the vintage engine and Comp2 on the clean one, each with look-ahead, the
@@ -165,12 +165,10 @@ struct Rig {
   bool ok = false;
 };
 
-void Report(benchmark::State& state, double rate, int block) {
-  const double frames = static_cast<double>(state.iterations()) * block;
-  state.counters["ns_per_stereo_frame"] =
-      benchmark::Counter(block * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  // Seconds of audio per second of processing.
-  state.counters["x_realtime"] = benchmark::Counter(frames / rate, benchmark::Counter::kIsRate);
+// Time per stereo frame (shown in ns); times real time is 1e9 / (ns per frame x rate).
+void Report(benchmark::State& state, int block) {
+  state.counters["per_stereo_frame"] =
+      benchmark::Counter(block, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_StripAllOn(benchmark::State& state) {
@@ -183,7 +181,7 @@ void BM_StripAllOn(benchmark::State& state) {
     benchmark::DoNotOptimize(rig.outL.data());
     benchmark::DoNotOptimize(rig.outR.data());
   }
-  Report(state, rate, block);
+  Report(state, block);
 }
 BENCHMARK(BM_StripAllOn)->ArgNames({"rate", "block"})->ArgsProduct({{48000, 96000, 192000}, {16, 64, 256, 1024}});
 
@@ -196,7 +194,7 @@ void BM_StripAllOff(benchmark::State& state) {
     rig.Process(block);
     benchmark::DoNotOptimize(rig.outL.data());
   }
-  Report(state, rate, block);
+  Report(state, block);
 }
 BENCHMARK(BM_StripAllOff)->ArgName("block")->Arg(16)->Arg(256)->Arg(1024);
 
@@ -217,7 +215,7 @@ void BM_StripPresetEveryBlock(benchmark::State& state) {
     rig.Process(block);
     benchmark::DoNotOptimize(rig.outL.data());
   }
-  Report(state, rate, block);
+  Report(state, block);
 }
 BENCHMARK(BM_StripPresetEveryBlock)->ArgName("block")->Arg(256)->Arg(1024);
 
@@ -230,7 +228,7 @@ void BM_StripBurstThenSilence(benchmark::State& state) {
     rig.Process(block);
     benchmark::DoNotOptimize(rig.outL.data());
   }
-  Report(state, rate, block);
+  Report(state, block);
 }
 BENCHMARK(BM_StripBurstThenSilence)->ArgName("block")->Arg(16)->Arg(256);
 

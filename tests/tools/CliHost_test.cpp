@@ -3,14 +3,19 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "common/VnFxHostC.h"
 #include "common/VnPluginC.h"
+#include "common/VnfxC.h"
+#include "effect/KvParamIndex.h"
 #include "common/VnPreset.h"
 #include "tests/common/TestEffect.h"
 #include "tests/support/TestDesktop.h"
@@ -263,6 +268,89 @@ TEST_F(CliHostTest, ListsAndTheHostsSettingsFile) {
   // The host keeps its registry between runs, and the plug-in found its user preset folder.
   EXPECT_TRUE(Exists(root_.path() + "/settings.reg"));
   EXPECT_TRUE(Exists(root_.path() + "/AppData/Vornhelm"));
+}
+
+}  // namespace
+
+namespace {
+
+// --- The product itself, through the module's plug-in object ---
+
+class CliProductTest : public CliHostTest {
+ protected:
+  CliRun Product(std::vector<std::string> args) {
+    args.insert(args.begin(), {"kelvarine5-cli", "--home", root_.path(), "--quiet"});
+    std::vector<const char*> argv;
+    for (const auto& a : args) argv.push_back(a.c_str());
+    FILE* out = std::tmpfile();
+    FILE* err = std::tmpfile();
+    CliRun r;
+    r.code = RunCliHost(static_cast<int>(argv.size()), argv.data(), gPlugin, out, err);
+    r.out = ReadAll(out);
+    r.err = ReadAll(err);
+    return r;
+  }
+};
+
+int PrintedLatency(const std::string& out) {
+  const auto at = out.find("latency: ");
+  return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 9);
+}
+
+TEST_F(CliProductTest, EndToEndLengthLatencyMetersAndAnalyser) {
+  const Audio in = Sines(44100, 2, 44100 + 17);
+  ASSERT_TRUE(WriteAudio(In("in.wav"), in));
+  const VnProductDesc* desc = gPlugin->desc;
+  const int row = 2;  // a factory row, by name
+  const std::vector<std::string> settings = {"Comp1 Enable=On", "Comp1 Look=5 ms", "Limiter Enable=On"};
+  std::vector<std::string> args = {"--preset", desc->factoryPresets[row].name, In("in.wav"), In("out.wav")};
+  args.insert(args.end(), settings.begin(), settings.end());
+  const CliRun r = Product(args);
+  ASSERT_EQ(r.code, kCliOk) << r.err;
+
+  const Audio got = ReadAudio(In("out.wav"));
+  EXPECT_EQ(got.channels, 2);
+  EXPECT_EQ(got.rate, 44100);
+  EXPECT_EQ(got.Frames(), in.Frames());
+
+  // The same instance state opened directly: its latency is what was printed.
+  VnFxHostC host(gPlugin);
+  host.SetSampleRate(44100.0f);
+  ASSERT_TRUE(host.Open());
+  for (int i = 0; i < desc->paramCount; ++i) host.SetParamValue(i, desc->factoryPresets[row].values[i], 0);
+  host.SetParamValue(KvDynIndex(kKvComp1, kDynEnable), 1, 0);
+  host.SetParamValue(KvDynIndex(kKvComp1, kDynLook), kLook5Ms, 0);
+  host.SetParamValue(kKvLimiterEnable, 1, 0);
+  const int latency = host.GetEffect()->GetLatency();
+  EXPECT_GE(latency, 220 + 2 * 66);
+  EXPECT_EQ(PrintedLatency(r.out), latency) << r.out;
+
+  EXPECT_NE(r.out.find("Output         peak"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("analyser (dB"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("1.0 kHz"), std::string::npos) << r.out;
+}
+
+TEST_F(CliProductTest, AMonoFileAndTheLists) {
+  ASSERT_TRUE(WriteAudio(In("mono.wav"), Sines(48000, 1, 5000)));
+  CliRun r = Product({In("mono.wav"), In("mono-out.flac"), "EQ1 Freq=1k", "EQ1 Type=Hi Shelf"});
+  ASSERT_EQ(r.code, kCliOk) << r.err;
+  EXPECT_NE(r.out.find("I/O mode 1 (1 in, 1 out)"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("set: EQ1 Type = Hi Shelf"), std::string::npos) << r.out;
+  const Audio got = ReadAudio(In("mono-out.flac"));
+  EXPECT_EQ(got.channels, 1);
+  EXPECT_EQ(got.Frames(), 5000);
+
+  r = Product({"--preset", "No Such Preset", In("mono.wav"), In("never.wav")});
+  EXPECT_EQ(r.code, kCliFailed);
+  EXPECT_FALSE(Exists(In("never.wav")));
+
+  r = Product({"--list-presets"});
+  ASSERT_EQ(r.code, kCliOk);
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), gPlugin->desc->factoryPresetCount) << r.out;
+  r = Product({"--list-params"});
+  ASSERT_EQ(r.code, kCliOk);
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), kKvParamCount) << r.out;
+  EXPECT_NE(r.out.find("Comp1 Thresh"), std::string::npos);
 }
 
 }  // namespace
