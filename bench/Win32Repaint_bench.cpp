@@ -40,8 +40,8 @@ void Repaint(benchmark::State& state, const RECT* area) {
     InvalidateRect(editor, area, FALSE);
     UpdateWindow(editor);
   }
-  state.counters["per_repaint"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_repaint"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   desktop::Reset();
 }
 

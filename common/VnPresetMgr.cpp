@@ -187,8 +187,8 @@ void VnPresetMgr::LocateUserFile() {
   // The user's folder. Without one there is nowhere to keep presets: the path stays empty and
   // every write reports that it failed.
   char appData[MAX_PATH] = "";
-  bool haveAppData = SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, appData)) &&
-                     appData[0] != 0;
+  HRESULT found = SHGetFolderPathA(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, appData);
+  bool haveAppData = SUCCEEDED(found) && appData[0] != 0;
   std::string folder = std::string(appData) + separator + kMakerFolder;
   if (!haveAppData || (!IsFolder(folder) && !CreateDirectoryA(folder.c_str(), nullptr)))
     MessageBoxA(nullptr, "Could not create Application Data\\Vornhelm folder.", nullptr, MB_OK);

@@ -16,9 +16,10 @@ const KvDialogItemTemplate kAboutBoxItems[] = {
     {IDOK, "BUTTON", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 132, 117, 54, 11, 0},
     {IDC_ABOUT_MANUAL, "BUTTON", "User Manual", BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 8, 117, 54, 11, 0},
     {-1, "STATIC", "", SS_BITMAP | WS_BORDER | WS_VISIBLE, 49, 7, 97, 63, IDB_ABOUT_LOGO},
-    {-1, "STATIC", "Vornhelm Audio Software\nFor support and updates,\nvisit the Vornhelm website.", SS_LEFT | WS_VISIBLE,
-     7, 140, 87, 60, 0},
-    {-1, "STATIC", "Copyright (c) Vornhelm.\nAll rights reserved.\nVST is a trademark of Steinberg Media Technologies GmbH.",
+    {-1, "STATIC", "Vornhelm Audio Software\nFor support and updates,\nvisit the Vornhelm website.",
+     SS_LEFT | WS_VISIBLE, 7, 140, 87, 60, 0},
+    {-1, "STATIC",
+     "Copyright (c) Vornhelm.\nAll rights reserved.\nVST is a trademark of Steinberg Media Technologies GmbH.",
      SS_LEFT | WS_VISIBLE, 108, 140, 85, 60, 0},
 };
 
@@ -39,15 +40,8 @@ const KvDialogTemplate kSavePresetAsDialog = {
 
 // The caption is replaced when the box opens, and the box centres itself.
 const KvDialogTemplate kAboutBoxDialog = {
-    IDD_ABOUTBOX,
-    "About",
-    DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
-    "System",
-    8,
-    195,
-    204,
-    kAboutBoxItems,
-    static_cast<int>(sizeof kAboutBoxItems / sizeof kAboutBoxItems[0]),
+    IDD_ABOUTBOX, "About",        DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,    "System", 8, 195,
+    204,          kAboutBoxItems, static_cast<int>(sizeof kAboutBoxItems / sizeof kAboutBoxItems[0]),
 };
 
 void KvRegisterDialogResources(HINSTANCE module) {

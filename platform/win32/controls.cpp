@@ -41,8 +41,8 @@ void PaintBackground(HWND h, UINT colorMessage, int colorIndex) {
   HDC dc = BeginPaint(h, &ps);
   COLORREF color = GetSysColor(colorIndex);
   if (Window* w = LookupWindow(h); w && dc && (w->style & WS_CHILD) && LookupWindow(w->parent)) {
-    auto brush = reinterpret_cast<HBRUSH>(SendMessageA(w->parent, colorMessage, reinterpret_cast<WPARAM>(dc),
-                                                       reinterpret_cast<LPARAM>(h)));
+    auto brush = reinterpret_cast<HBRUSH>(
+        SendMessageA(w->parent, colorMessage, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(h)));
     COLORREF chosen;
     if (SystemBrushColor(brush, &chosen)) color = chosen;
   }
@@ -72,11 +72,20 @@ bool ReplaceSelection(HWND h, const std::string& insert) {
 
 LRESULT CALLBACK EditProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_NCCREATE: StateOf(h) = ControlState{}; return DefWindowProcA(h, message, wParam, lParam);
-    case WM_SETFOCUS: Notify(h, EN_SETFOCUS); return 0;
-    case WM_KILLFOCUS: Notify(h, EN_KILLFOCUS); return 0;
-    case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-    case WM_LBUTTONDOWN: SetFocus(h); return 0;
+    case WM_NCCREATE:
+      StateOf(h) = ControlState{};
+      return DefWindowProcA(h, message, wParam, lParam);
+    case WM_SETFOCUS:
+      Notify(h, EN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      Notify(h, EN_KILLFOCUS);
+      return 0;
+    case WM_GETDLGCODE:
+      return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+    case WM_LBUTTONDOWN:
+      SetFocus(h);
+      return 0;
     case WM_SETTEXT: {
       DefWindowProcA(h, message, wParam, lParam);
       Window* w = LookupWindow(h);
@@ -112,17 +121,26 @@ LRESULT CALLBACK EditProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
       bool extend = GetKeyState(VK_SHIFT) < 0;
       size_t caret = s.selEnd;
       switch (wParam) {
-        case VK_LEFT: caret = caret > 0 ? caret - 1 : 0; break;
-        case VK_RIGHT: caret = std::min(caret + 1, w->text.size()); break;
-        case VK_HOME: caret = 0; break;
-        case VK_END: caret = w->text.size(); break;
+        case VK_LEFT:
+          caret = caret > 0 ? caret - 1 : 0;
+          break;
+        case VK_RIGHT:
+          caret = std::min(caret + 1, w->text.size());
+          break;
+        case VK_HOME:
+          caret = 0;
+          break;
+        case VK_END:
+          caret = w->text.size();
+          break;
         case VK_DELETE:
           if (!(w->style & ES_READONLY)) {
             if (s.selStart == s.selEnd && s.selEnd < w->text.size()) s.selEnd++;
             if (ReplaceSelection(h, "")) Notify(h, EN_CHANGE);
           }
           return 0;
-        default: return 0;
+        default:
+          return 0;
       }
       s.selEnd = caret;
       if (!extend) s.selStart = caret;
@@ -144,23 +162,34 @@ LRESULT CALLBACK EditProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case EM_GETSEL: {
       ControlState& s = StateOf(h);
-      DWORD from = static_cast<DWORD>(std::min(s.selStart, s.selEnd)), to = static_cast<DWORD>(std::max(s.selStart, s.selEnd));
+      DWORD from = static_cast<DWORD>(std::min(s.selStart, s.selEnd)),
+            to = static_cast<DWORD>(std::max(s.selStart, s.selEnd));
       if (wParam) *reinterpret_cast<DWORD*>(wParam) = from;
       if (lParam) *reinterpret_cast<DWORD*>(lParam) = to;
       return MAKELRESULT(from, to);
     }
-    case EM_LIMITTEXT: StateOf(h).limit = wParam ? static_cast<size_t>(wParam) : 0x7FFFFFFE; return 0;
-    case EM_GETLIMITTEXT: return static_cast<LRESULT>(StateOf(h).limit);
-    case WM_PAINT: PaintBackground(h, WM_CTLCOLOREDIT, COLOR_WINDOW); return 0;
-    default: return DefWindowProcA(h, message, wParam, lParam);
+    case EM_LIMITTEXT:
+      StateOf(h).limit = wParam ? static_cast<size_t>(wParam) : 0x7FFFFFFE;
+      return 0;
+    case EM_GETLIMITTEXT:
+      return static_cast<LRESULT>(StateOf(h).limit);
+    case WM_PAINT:
+      PaintBackground(h, WM_CTLCOLOREDIT, COLOR_WINDOW);
+      return 0;
+    default:
+      return DefWindowProcA(h, message, wParam, lParam);
   }
 }
 
 LRESULT CALLBACK StaticProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_GETDLGCODE: return DLGC_STATIC;
-    case WM_PAINT: PaintBackground(h, WM_CTLCOLORSTATIC, COLOR_BTNFACE); return 0;
-    default: return DefWindowProcA(h, message, wParam, lParam);
+    case WM_GETDLGCODE:
+      return DLGC_STATIC;
+    case WM_PAINT:
+      PaintBackground(h, WM_CTLCOLORSTATIC, COLOR_BTNFACE);
+      return 0;
+    default:
+      return DefWindowProcA(h, message, wParam, lParam);
   }
 }
 
@@ -187,13 +216,20 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) 
       if (wasPressed && w && x >= 0 && y >= 0 && x < ClientWidth(*w) && y < ClientHeight(*w)) Notify(h, BN_CLICKED);
       return 0;
     }
-    case WM_CAPTURECHANGED: StateOf(h).pressed = false; return 0;
+    case WM_CAPTURECHANGED:
+      StateOf(h).pressed = false;
+      return 0;
     case WM_KEYUP:
       if (wParam == VK_SPACE) Notify(h, BN_CLICKED);
       return 0;
-    case BM_CLICK: Notify(h, BN_CLICKED); return 0;
-    case WM_PAINT: PaintBackground(h, WM_CTLCOLORBTN, COLOR_BTNFACE); return 0;
-    default: return DefWindowProcA(h, message, wParam, lParam);
+    case BM_CLICK:
+      Notify(h, BN_CLICKED);
+      return 0;
+    case WM_PAINT:
+      PaintBackground(h, WM_CTLCOLORBTN, COLOR_BTNFACE);
+      return 0;
+    default:
+      return DefWindowProcA(h, message, wParam, lParam);
   }
 }
 

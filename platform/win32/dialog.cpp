@@ -76,7 +76,8 @@ LRESULT CALLBACK DialogWindowProc(HWND h, UINT message, WPARAM wParam, LPARAM lP
     if (!LookupWindow(h)) return 0;
   }
   switch (message) {
-    case WM_INITDIALOG: return TRUE;
+    case WM_INITDIALOG:
+      return TRUE;
     case WM_CLOSE:
       PostMessageA(h, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(h, IDCANCEL)));
       return 0;
@@ -87,7 +88,8 @@ LRESULT CALLBACK DialogWindowProc(HWND h, UINT message, WPARAM wParam, LPARAM lP
     case DM_SETDEFID:
       if (DialogInfo* info = InfoOf(h)) info->defaultId = static_cast<int>(wParam);
       return TRUE;
-    default: return DefWindowProcA(h, message, wParam, lParam);
+    default:
+      return DefWindowProcA(h, message, wParam, lParam);
   }
 }
 
@@ -148,7 +150,9 @@ bool RunStep(HWND dialog, const desktop::DialogAnswer::Step& step) {
       if (!GetFocus() || TopLevelAncestor(GetFocus()) != dialog) return false;
       desktop::TypeText(step.text);
       return true;
-    case Kind::Key: desktop::PressKey(step.virtualKey); return true;
+    case Kind::Key:
+      desktop::PressKey(step.virtualKey);
+      return true;
     case Kind::Call:
       if (step.call) step.call(dialog);
       return true;
@@ -159,11 +163,16 @@ bool RunStep(HWND dialog, const desktop::DialogAnswer::Step& step) {
 std::string Describe(const desktop::DialogAnswer::Step& step) {
   using Kind = desktop::DialogAnswer::Step::Kind;
   switch (step.kind) {
-    case Kind::SetText: return "set text of " + std::to_string(step.itemId);
-    case Kind::Press: return "press " + std::to_string(step.itemId);
-    case Kind::Type: return "type " + step.text;
-    case Kind::Key: return "key " + std::to_string(step.virtualKey);
-    default: return "call";
+    case Kind::SetText:
+      return "set text of " + std::to_string(step.itemId);
+    case Kind::Press:
+      return "press " + std::to_string(step.itemId);
+    case Kind::Type:
+      return "type " + step.text;
+    case Kind::Key:
+      return "key " + std::to_string(step.virtualKey);
+    default:
+      return "call";
   }
 }
 
@@ -195,7 +204,9 @@ bool DialogTakesKey(HWND focus, UINT virtualKey) {
       CommandFromKey(dialog, id);
       return true;
     }
-    default: CommandFromKey(dialog, IDCANCEL); return true;
+    default:
+      CommandFromKey(dialog, IDCANCEL);
+      return true;
   }
 }
 
@@ -251,9 +262,9 @@ INT_PTR DialogBoxParamA(HINSTANCE module, LPCSTR templateName, HWND owner, DLGPR
   } else if (owner) {
     ClientToScreen(owner, &at);
   }
-  HWND dialog = CreateWindowExA(0, kDialogClassName, t.caption ? t.caption : "",
-                                (t.style & ~WS_VISIBLE & ~WS_CHILD) | WS_POPUP, at.x, at.y, width, height, ownerTop,
-                                nullptr, module, nullptr);
+  HWND dialog =
+      CreateWindowExA(0, kDialogClassName, t.caption ? t.caption : "", (t.style & ~WS_VISIBLE & ~WS_CHILD) | WS_POPUP,
+                      at.x, at.y, width, height, ownerTop, nullptr, module, nullptr);
   if (!dialog) return -1;
   DialogInfo& info = s.dialogs[dialog];
   info.modal = true;

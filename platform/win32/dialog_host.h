@@ -48,8 +48,8 @@ struct DialogRecord {
   int templateId = 0;
   HWND owner = nullptr;
   LPARAM param = 0;
-  std::string caption;  // after WM_INITDIALOG
-  RECT windowRect{};    // on the screen, after WM_INITDIALOG
+  std::string caption;    // after WM_INITDIALOG
+  RECT windowRect{};      // on the screen, after WM_INITDIALOG
   int focusIdAtOpen = 0;  // the control that had the focus when the dialog showed (0: none)
   std::vector<DialogItemRecord> itemsAtOpen;
   std::vector<DialogItemRecord> itemsAtClose;

@@ -108,7 +108,8 @@ Surface DcSurface(const Dc& dc) {
     case DcKind::Memory:
       if (GdiObject* b = LookupGdiObject(dc.bitmap)) return b->pixels.View();
       return Surface{};
-    default: return Surface{};
+    default:
+      return Surface{};
   }
 }
 
@@ -314,8 +315,8 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
   RECT srcBlock = RectIntersection(RECT{sx, sy, sx + width, sy + height}, Bounds(from));
   if (RectIsEmpty(srcBlock)) return TRUE;
   // The destination rectangle that the available source covers.
-  RegionClipToRect(area, RECT{srcBlock.left - sx + dx, srcBlock.top - sy + dy, srcBlock.right - sx + dx,
-                              srcBlock.bottom - sy + dy});
+  RegionClipToRect(
+      area, RECT{srcBlock.left - sx + dx, srcBlock.top - sy + dy, srcBlock.right - sx + dx, srcBlock.bottom - sy + dy});
   if (from.top != to.top) {
     for (const RECT& r : area.rects)
       for (int row = r.top; row < r.bottom; ++row)
@@ -327,7 +328,8 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
   int bw = srcBlock.right - srcBlock.left, bh = srcBlock.bottom - srcBlock.top;
   std::vector<uint32_t> block(static_cast<size_t>(bw) * static_cast<size_t>(bh));
   for (int row = 0; row < bh; ++row)
-    std::memcpy(&block[static_cast<size_t>(row) * bw], from.At(srcBlock.left, srcBlock.top + row), sizeof(uint32_t) * bw);
+    std::memcpy(&block[static_cast<size_t>(row) * bw], from.At(srcBlock.left, srcBlock.top + row),
+                sizeof(uint32_t) * bw);
   for (const RECT& r : area.rects)
     for (int row = r.top; row < r.bottom; ++row) {
       int by = row - dy + sy - srcBlock.top, bx = r.left - dx + sx - srcBlock.left;
@@ -364,8 +366,8 @@ HRGN CreateRectRgn(int left, int top, int right, int bottom) {
   auto object = std::make_unique<GdiObject>();
   object->kind = GdiKind::Region;
   // A rectangle given corner-swapped still means the same area.
-  object->region = RegionFromRect(RECT{std::min(left, right), std::min(top, bottom), std::max(left, right),
-                                       std::max(top, bottom)});
+  object->region =
+      RegionFromRect(RECT{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)});
   return static_cast<HRGN>(AddObject(std::move(object)));
 }
 

@@ -15,10 +15,10 @@ enum class DcKind { Window, Paint, Memory, Screen };
 struct Dc {
   HDC handle = nullptr;
   DcKind kind = DcKind::Memory;
-  HWND window = nullptr;          // window and paint DCs
-  HBITMAP bitmap = nullptr;       // memory DCs: the selected bitmap
+  HWND window = nullptr;     // window and paint DCs
+  HBITMAP bitmap = nullptr;  // memory DCs: the selected bitmap
   POINT viewport{0, 0};
-  std::optional<Region> clip;     // set by SelectClipRgn, device coordinates
+  std::optional<Region> clip;       // set by SelectClipRgn, device coordinates
   std::optional<Region> paintArea;  // paint DCs: the update region taken by BeginPaint
 };
 

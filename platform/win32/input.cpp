@@ -48,10 +48,14 @@ bool AltDown() { return Down(VK_MENU) || Down(VK_LMENU) || Down(VK_RMENU); }
 
 bool EffectiveDown(int vk) {
   switch (vk) {
-    case VK_SHIFT: return ShiftDown();
-    case VK_CONTROL: return ControlDown();
-    case VK_MENU: return AltDown();
-    default: return Down(vk);
+    case VK_SHIFT:
+      return ShiftDown();
+    case VK_CONTROL:
+      return ControlDown();
+    case VK_MENU:
+      return AltDown();
+    default:
+      return Down(vk);
   }
 }
 
@@ -71,25 +75,34 @@ WPARAM MouseFlags() {
 
 int ButtonKey(desktop::MouseButton b) {
   switch (b) {
-    case desktop::MouseButton::Left: return VK_LBUTTON;
-    case desktop::MouseButton::Right: return VK_RBUTTON;
-    default: return VK_MBUTTON;
+    case desktop::MouseButton::Left:
+      return VK_LBUTTON;
+    case desktop::MouseButton::Right:
+      return VK_RBUTTON;
+    default:
+      return VK_MBUTTON;
   }
 }
 
 UINT DownMessage(desktop::MouseButton b, bool doubleClick) {
   switch (b) {
-    case desktop::MouseButton::Left: return doubleClick ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
-    case desktop::MouseButton::Right: return doubleClick ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN;
-    default: return doubleClick ? WM_MBUTTONDBLCLK : WM_MBUTTONDOWN;
+    case desktop::MouseButton::Left:
+      return doubleClick ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
+    case desktop::MouseButton::Right:
+      return doubleClick ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN;
+    default:
+      return doubleClick ? WM_MBUTTONDBLCLK : WM_MBUTTONDOWN;
   }
 }
 
 UINT UpMessage(desktop::MouseButton b) {
   switch (b) {
-    case desktop::MouseButton::Left: return WM_LBUTTONUP;
-    case desktop::MouseButton::Right: return WM_RBUTTONUP;
-    default: return WM_MBUTTONUP;
+    case desktop::MouseButton::Left:
+      return WM_LBUTTONUP;
+    case desktop::MouseButton::Right:
+      return WM_RBUTTONUP;
+    default:
+      return WM_MBUTTONUP;
   }
 }
 
@@ -115,7 +128,8 @@ void SendMouse(HWND target, UINT message, WPARAM flags) {
   if (!w) return;
   POINT o = ScreenOrigin(*w);
   int x = in.mouse.x - o.x, y = in.mouse.y - o.y;
-  SendMessageA(target, message, flags, MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(x)), static_cast<WORD>(static_cast<SHORT>(y))));
+  SendMessageA(target, message, flags,
+               MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(x)), static_cast<WORD>(static_cast<SHORT>(y))));
 }
 
 // The character TranslateMessage makes of a key on a US keyboard, or 0 for none.
@@ -127,37 +141,63 @@ int CharacterForKey(int vk, bool shift, bool control, bool capsLock) {
   }
   if (control) {
     switch (vk) {
-      case VK_RETURN: return '\n';
-      case VK_BACK: return 0x7F;
-      case VK_ESCAPE: return 0x1B;
-      default: return 0;
+      case VK_RETURN:
+        return '\n';
+      case VK_BACK:
+        return 0x7F;
+      case VK_ESCAPE:
+        return 0x1B;
+      default:
+        return 0;
     }
   }
   if (vk >= '0' && vk <= '9') return shift ? ")!@#$%^&*("[vk - '0'] : vk;
   if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9) return '0' + (vk - VK_NUMPAD0);
   switch (vk) {
-    case VK_SPACE: return ' ';
-    case VK_RETURN: return '\r';
-    case VK_BACK: return '\b';
-    case VK_TAB: return '\t';
-    case VK_ESCAPE: return 0x1B;
-    case VK_OEM_1: return shift ? ':' : ';';
-    case VK_OEM_PLUS: return shift ? '+' : '=';
-    case VK_OEM_COMMA: return shift ? '<' : ',';
-    case VK_OEM_MINUS: return shift ? '_' : '-';
-    case VK_OEM_PERIOD: return shift ? '>' : '.';
-    case VK_OEM_2: return shift ? '?' : '/';
-    case VK_OEM_3: return shift ? '~' : '`';
-    case VK_OEM_4: return shift ? '{' : '[';
-    case VK_OEM_5: return shift ? '|' : '\\';
-    case VK_OEM_6: return shift ? '}' : ']';
-    case VK_OEM_7: return shift ? '"' : '\'';
-    case VK_MULTIPLY: return '*';
-    case VK_ADD: return '+';
-    case VK_SUBTRACT: return '-';
-    case VK_DECIMAL: return '.';
-    case VK_DIVIDE: return '/';
-    default: return 0;
+    case VK_SPACE:
+      return ' ';
+    case VK_RETURN:
+      return '\r';
+    case VK_BACK:
+      return '\b';
+    case VK_TAB:
+      return '\t';
+    case VK_ESCAPE:
+      return 0x1B;
+    case VK_OEM_1:
+      return shift ? ':' : ';';
+    case VK_OEM_PLUS:
+      return shift ? '+' : '=';
+    case VK_OEM_COMMA:
+      return shift ? '<' : ',';
+    case VK_OEM_MINUS:
+      return shift ? '_' : '-';
+    case VK_OEM_PERIOD:
+      return shift ? '>' : '.';
+    case VK_OEM_2:
+      return shift ? '?' : '/';
+    case VK_OEM_3:
+      return shift ? '~' : '`';
+    case VK_OEM_4:
+      return shift ? '{' : '[';
+    case VK_OEM_5:
+      return shift ? '|' : '\\';
+    case VK_OEM_6:
+      return shift ? '}' : ']';
+    case VK_OEM_7:
+      return shift ? '"' : '\'';
+    case VK_MULTIPLY:
+      return '*';
+    case VK_ADD:
+      return '+';
+    case VK_SUBTRACT:
+      return '-';
+    case VK_DECIMAL:
+      return '.';
+    case VK_DIVIDE:
+      return '/';
+    default:
+      return 0;
   }
 }
 
@@ -166,9 +206,10 @@ bool KeyForCharacter(char c, int* vk, bool* shift) {
   *shift = false;
   if (c >= 'a' && c <= 'z') return *vk = c - 'a' + 'A', true;
   if (c >= 'A' && c <= 'Z') return *vk = c, *shift = true, true;
-  static const int kCandidates[] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', VK_SPACE, VK_RETURN, VK_TAB,
-                                    VK_BACK, VK_ESCAPE, VK_OEM_1, VK_OEM_PLUS, VK_OEM_COMMA, VK_OEM_MINUS,
-                                    VK_OEM_PERIOD, VK_OEM_2, VK_OEM_3, VK_OEM_4, VK_OEM_5, VK_OEM_6, VK_OEM_7};
+  static const int kCandidates[] = {
+      '0',          '1',           '2',       '3',      '4',      '5',       '6',      '7',         '8',
+      '9',          VK_SPACE,      VK_RETURN, VK_TAB,   VK_BACK,  VK_ESCAPE, VK_OEM_1, VK_OEM_PLUS, VK_OEM_COMMA,
+      VK_OEM_MINUS, VK_OEM_PERIOD, VK_OEM_2,  VK_OEM_3, VK_OEM_4, VK_OEM_5,  VK_OEM_6, VK_OEM_7};
   for (bool withShift : {false, true})
     for (int candidate : kCandidates)
       if (CharacterForKey(candidate, withShift, false, false) == static_cast<unsigned char>(c)) {
@@ -281,8 +322,8 @@ HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
     return nullptr;
   }
   int id = static_cast<int>(reinterpret_cast<uintptr_t>(name));
-  static const int kSystemCursors[] = {32512, 32513, 32514, 32515, 32516, 32642, 32643,
-                                       32644, 32645, 32646, 32648, 32649};
+  static const int kSystemCursors[] = {32512, 32513, 32514, 32515, 32516, 32642,
+                                       32643, 32644, 32645, 32646, 32648, 32649};
   bool known = false;
   for (int c : kSystemCursors) known = known || c == id;
   if (!known) {
@@ -374,8 +415,7 @@ void KeyDown(int virtualKey) {
   if (virtualKey <= 0 || virtualKey > 255) return;
   bool wasDown = Down(virtualKey);
   SetDown(virtualKey, true);
-  if (virtualKey == VK_CAPITAL && !wasDown)
-    gKeyToggled[VK_CAPITAL].store(gKeyToggled[VK_CAPITAL].load() ? 0 : 1);
+  if (virtualKey == VK_CAPITAL && !wasDown) gKeyToggled[VK_CAPITAL].store(gKeyToggled[VK_CAPITAL].load() ? 0 : 1);
   HWND focus = GetFocus();
   if (!focus) return;
   if (DialogTakesKey(focus, static_cast<UINT>(virtualKey))) return;

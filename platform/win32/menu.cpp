@@ -220,7 +220,8 @@ BOOL InsertMenuItemA(HMENU menu, UINT item, BOOL byPosition, LPCMENUITEMINFOA in
   }
   if (info->fMask & MIIM_DATA) made.data = info->dwItemData;
   if (info->fMask & MIIM_BITMAP) made.itemBitmap = info->hbmpItem;
-  bool textGiven = (info->fMask & MIIM_STRING) || ((info->fMask & MIIM_TYPE) && !(made.type & (MFT_SEPARATOR | MFT_BITMAP)));
+  bool textGiven =
+      (info->fMask & MIIM_STRING) || ((info->fMask & MIIM_TYPE) && !(made.type & (MFT_SEPARATOR | MFT_BITMAP)));
   if (textGiven && info->dwTypeData) made.text = info->dwTypeData;
   if ((info->fMask & MIIM_TYPE) && (made.type & MFT_BITMAP))
     made.itemBitmap = reinterpret_cast<HBITMAP>(info->dwTypeData);

@@ -14,7 +14,7 @@ struct MenuItemRecord {
   bool separator = false;
   bool grayed = false;
   bool checked = false;
-  HBITMAP checkedMark = nullptr;    // check-mark bitmaps set for the item
+  HBITMAP checkedMark = nullptr;  // check-mark bitmaps set for the item
   HBITMAP uncheckedMark = nullptr;
   std::vector<MenuItemRecord> submenu;  // items of an attached submenu
   bool hasSubmenu = false;
@@ -26,7 +26,7 @@ struct MenuRecord {
   int y = 0;
   UINT flags = 0;
   std::vector<MenuItemRecord> items;
-  UINT answer = 0;    // the id chosen, 0 when dismissed
+  UINT answer = 0;       // the id chosen, 0 when dismissed
   bool refused = false;  // the queued answer was no item a person could choose
 };
 

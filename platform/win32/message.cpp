@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <mutex>
 
 #include "platform/win32/desktop.h"
 #include "platform/win32/win32_system.h"
@@ -18,9 +19,24 @@ struct PostedMessage {
   LPARAM lParam;
 };
 
-std::deque<PostedMessage>& Queue() {
-  static std::deque<PostedMessage> queue;
+// Posting is the one window call other threads may make, so the queue has its own lock.
+struct PostQueue {
+  std::mutex mutex;
+  std::deque<PostedMessage> messages;
+};
+
+PostQueue& Queue() {
+  static PostQueue queue;
   return queue;
+}
+
+bool PopPosted(PostedMessage* out) {
+  PostQueue& q = Queue();
+  std::lock_guard lock(q.mutex);
+  if (q.messages.empty()) return false;
+  *out = q.messages.front();
+  q.messages.pop_front();
+  return true;
 }
 
 // A procedure that posts a message for every message it receives would keep a pump busy
@@ -36,16 +52,18 @@ void CollectInvalid(HWND h, std::vector<HWND>& out) {
 
 }  // namespace
 
-size_t PendingPostedMessages() { return Queue().size(); }
+size_t PendingPostedMessages() {
+  PostQueue& q = Queue();
+  std::lock_guard lock(q.mutex);
+  return q.messages.size();
+}
 
 void FireDueTimers();
 
 int PumpPostedAndPaint() {
   int delivered = 0;
-  auto& queue = Queue();
-  while (!queue.empty() && delivered < kMaxMessagesPerPump) {
-    PostedMessage m = queue.front();
-    queue.pop_front();
+  PostedMessage m;
+  while (delivered < kMaxMessagesPerPump && PopPosted(&m)) {
     ++delivered;
     // A message for no window, or for one destroyed since, reaches nobody.
     if (m.window && LookupWindow(m.window)) SendMessageA(m.window, m.message, m.wParam, m.lParam);
@@ -63,7 +81,11 @@ int PumpPostedAndPaint() {
   return delivered;
 }
 
-void ResetMessageQueue() { Queue().clear(); }
+void ResetMessageQueue() {
+  PostQueue& q = Queue();
+  std::lock_guard lock(q.mutex);
+  q.messages.clear();
+}
 
 }  // namespace kvwin
 
@@ -76,8 +98,13 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (window && !LookupWindowOrFail(window)) return FALSE;
-  Queue().push_back({window, message, wParam, lParam});
+  if (window && !IsLiveWindowHandle(window)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  PostQueue& q = Queue();
+  std::lock_guard lock(q.mutex);
+  q.messages.push_back({window, message, wParam, lParam});
   return TRUE;
 }
 
@@ -106,7 +133,8 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       out[n] = 0;
       return static_cast<LRESULT>(n);
     }
-    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
+    case WM_GETTEXTLENGTH:
+      return static_cast<LRESULT>(w->text.size());
     case WM_PAINT: {
       PAINTSTRUCT ps;
       BeginPaint(window, &ps);
@@ -119,7 +147,9 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       FillDcRect(reinterpret_cast<HDC>(wParam), RECT{0, 0, ClientWidth(*w), ClientHeight(*w)}, color);
       return 1;
     }
-    case WM_CLOSE: DestroyWindow(window); return 0;
+    case WM_CLOSE:
+      DestroyWindow(window);
+      return 0;
     case WM_SETCURSOR: {
       // The parent may choose the cursor first; else the class cursor in the client area.
       if (w->parent && (w->style & WS_CHILD)) {
@@ -131,9 +161,12 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       if (LOWORD(lParam) == HTCLIENT && w->windowClass->cursor) SetCursor(w->windowClass->cursor);
       return FALSE;
     }
-    case WM_MOUSEACTIVATE: return MA_ACTIVATE;
-    case WM_NCHITTEST: return HTCLIENT;
-    default: return 0;
+    case WM_MOUSEACTIVATE:
+      return MA_ACTIVATE;
+    case WM_NCHITTEST:
+      return HTCLIENT;
+    default:
+      return 0;
   }
 }
 

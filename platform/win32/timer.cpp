@@ -74,7 +74,8 @@ void FireDueTimers() {
     if (TimeToDue(t, now) == 0) due.emplace_back(t.window, t.id);
   for (auto& [window, id] : due) {
     auto& timers = Timers().timers;
-    auto it = std::find_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.window == window && t.id == id; });
+    auto it =
+        std::find_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.window == window && t.id == id; });
     if (it != timers.end() && TimeToDue(*it, now) == 0) Fire(static_cast<size_t>(it - timers.begin()));
   }
 }
@@ -114,7 +115,8 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
 
 BOOL KillTimer(HWND window, UINT_PTR id) {
   auto& timers = Timers().timers;
-  auto it = std::find_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.window == window && t.id == id; });
+  auto it =
+      std::find_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.window == window && t.id == id; });
   if (it == timers.end()) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;

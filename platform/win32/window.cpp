@@ -7,6 +7,8 @@
 #include <cctype>
 #include <cstring>
 #include <map>
+#include <mutex>
+#include <set>
 
 #include "platform/win32/desktop.h"
 #include "platform/win32/win32_system.h"
@@ -40,12 +42,31 @@ WindowSystem& Sys() {
 
 std::atomic<uintptr_t> gNextHandle{0x10000};
 
+// Live window handles, readable from any thread (PostMessageA may be called from one).
+struct LiveHandles {
+  std::mutex mutex;
+  std::set<uintptr_t> handles;
+};
+
+LiveHandles& Live() {
+  static LiveHandles live;
+  return live;
+}
+
+void SetLive(HWND h, bool live) {
+  LiveHandles& l = Live();
+  std::lock_guard lock(l.mutex);
+  if (live)
+    l.handles.insert(reinterpret_cast<uintptr_t>(h));
+  else
+    l.handles.erase(reinterpret_cast<uintptr_t>(h));
+}
+
 bool SameName(const std::string& a, const char* b) {
   size_t n = std::strlen(b);
   if (a.size() != n) return false;
   for (size_t i = 0; i < n; ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
   return true;
 }
 
@@ -137,6 +158,7 @@ void FreeWindowTree(HWND h) {
   if (!w) return;
   RemoveFromSiblings(*w);
   w->windowClass->windowCount--;
+  SetLive(h, false);
   Sys().windows.erase(reinterpret_cast<uintptr_t>(h));
 }
 
@@ -155,6 +177,12 @@ bool ValidIndexIntoExtra(const Window& w, int index) {
 }  // namespace
 
 size_t WindowCount() { return Sys().windows.size(); }
+
+bool IsLiveWindowHandle(HWND window) {
+  LiveHandles& l = Live();
+  std::lock_guard lock(l.mutex);
+  return l.handles.count(reinterpret_cast<uintptr_t>(window)) != 0;
+}
 
 uintptr_t NewHandleValue() { return gNextHandle.fetch_add(4, std::memory_order_relaxed); }
 
@@ -289,6 +317,10 @@ bool SystemBrushColor(HBRUSH brush, COLORREF* color) {
 void ResetWindows() {
   auto& sys = Sys();
   sys.windows.clear();
+  {
+    std::lock_guard lock(Live().mutex);
+    Live().handles.clear();
+  }
   sys.classes.clear();
   sys.topLevels.clear();
   sys.nextAtom = kFirstClassAtom;
@@ -429,6 +461,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   }
   auto& sys = Sys();
   sys.windows[reinterpret_cast<uintptr_t>(h)] = std::move(w);
+  SetLive(h, true);
   cls->windowCount++;
   if (child)
     LookupWindow(parent)->children.push_back(h);  // later siblings lie below earlier ones
@@ -616,14 +649,22 @@ LONG_PTR GetWindowLongPtrA(HWND window, int index) {
   Window* w = LookupWindowOrFail(window);
   if (!w) return 0;
   switch (index) {
-    case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
-    case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
-    case GWLP_HWNDPARENT: return reinterpret_cast<LONG_PTR>(w->parent ? w->parent : w->owner);
-    case GWLP_ID: return w->id;
-    case GWL_STYLE: return static_cast<LONG_PTR>(w->style);
-    case GWL_EXSTYLE: return static_cast<LONG_PTR>(w->exStyle);
-    case GWLP_USERDATA: return w->userData;
-    default: break;
+    case GWLP_WNDPROC:
+      return reinterpret_cast<LONG_PTR>(w->proc);
+    case GWLP_HINSTANCE:
+      return reinterpret_cast<LONG_PTR>(w->instance);
+    case GWLP_HWNDPARENT:
+      return reinterpret_cast<LONG_PTR>(w->parent ? w->parent : w->owner);
+    case GWLP_ID:
+      return w->id;
+    case GWL_STYLE:
+      return static_cast<LONG_PTR>(w->style);
+    case GWL_EXSTYLE:
+      return static_cast<LONG_PTR>(w->exStyle);
+    case GWLP_USERDATA:
+      return w->userData;
+    default:
+      break;
   }
   if (!ValidIndexIntoExtra(*w, index)) {
     SetLastError(ERROR_INVALID_INDEX);
@@ -670,7 +711,8 @@ LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
     case GWLP_HWNDPARENT:
       SetLastError(ERROR_INVALID_INDEX);
       return 0;
-    default: break;
+    default:
+      break;
   }
   if (!ValidIndexIntoExtra(*w, index)) {
     SetLastError(ERROR_INVALID_INDEX);
@@ -690,7 +732,8 @@ int GetWindowTextA(HWND window, LPSTR text, int capacity) {
   if (!text || capacity <= 0) return 0;
   text[0] = 0;
   if (!LookupWindowOrFail(window)) return 0;
-  return static_cast<int>(SendMessageA(window, WM_GETTEXT, static_cast<WPARAM>(capacity), reinterpret_cast<LPARAM>(text)));
+  return static_cast<int>(
+      SendMessageA(window, WM_GETTEXT, static_cast<WPARAM>(capacity), reinterpret_cast<LPARAM>(text)));
 }
 
 int GetWindowTextLengthA(HWND window) {
@@ -700,21 +743,29 @@ int GetWindowTextLengthA(HWND window) {
 
 int GetSystemMetrics(int index) {
   switch (index) {
-    case SM_CXSCREEN: return Sys().screenWidth;
-    case SM_CYSCREEN: return Sys().screenHeight;
+    case SM_CXSCREEN:
+      return Sys().screenWidth;
+    case SM_CYSCREEN:
+      return Sys().screenHeight;
     case SM_CXDOUBLECLK:
-    case SM_CYDOUBLECLK: return kDoubleClickBox;
-    default: return 0;
+    case SM_CYDOUBLECLK:
+      return kDoubleClickBox;
+    default:
+      return 0;
   }
 }
 
 DWORD GetSysColor(int index) {
   switch (index) {
-    case COLOR_WINDOW: return RGB(255, 255, 255);
+    case COLOR_WINDOW:
+      return RGB(255, 255, 255);
     case COLOR_WINDOWTEXT:
-    case COLOR_BTNTEXT: return RGB(0, 0, 0);
-    case COLOR_BTNFACE: return RGB(240, 240, 240);
-    default: return RGB(192, 192, 192);
+    case COLOR_BTNTEXT:
+      return RGB(0, 0, 0);
+    case COLOR_BTNFACE:
+      return RGB(240, 240, 240);
+    default:
+      return RGB(192, 192, 192);
   }
 }
 

@@ -36,10 +36,10 @@ struct Window {
   WNDPROC proc = nullptr;
   LONG_PTR userData = 0;
   std::vector<BYTE> extraBytes;
-  HWND parent = nullptr;             // child windows
-  HWND owner = nullptr;              // top-level windows
-  std::vector<HWND> children;        // first = top of the sibling order
-  RECT rect{};                       // in the parent's client coordinates, or on the screen
+  HWND parent = nullptr;       // child windows
+  HWND owner = nullptr;        // top-level windows
+  std::vector<HWND> children;  // first = top of the sibling order
+  RECT rect{};                 // in the parent's client coordinates, or on the screen
   DWORD style = 0;
   DWORD exStyle = 0;
   std::string text;
@@ -56,6 +56,8 @@ struct Window {
 uintptr_t NewHandleValue();
 
 size_t WindowCount();
+// Whether a handle names a live window; safe from any thread.
+bool IsLiveWindowHandle(HWND window);
 
 Window* LookupWindow(HWND window);
 // Sets ERROR_INVALID_WINDOW_HANDLE when the handle is not a live window.

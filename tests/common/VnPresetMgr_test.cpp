@@ -169,7 +169,8 @@ TEST_F(PresetMgrTest, SeedsFromTheRegistryPresetPath) {
     SetUp();
     std::string folder = root_.path() + "/Install dir";
     std::filesystem::create_directories(folder);
-    ASSERT_TRUE(WriteFileBytes(folder + "/Kelvarine 5 Presets.txt", PresetText({{"FromPresetPath", kPlug, Values(3)}})));
+    ASSERT_TRUE(
+        WriteFileBytes(folder + "/Kelvarine 5 Presets.txt", PresetText({{"FromPresetPath", kPlug, Values(3)}})));
     if (c.commonSeedToo) {
       std::filesystem::create_directories(MakerFolder("ProgramData"));
       ASSERT_TRUE(WriteFileBytes(MakerFolder("ProgramData") + "/Kelvarine 5 Presets.txt",
@@ -264,9 +265,11 @@ TEST_F(PresetMgrTest, UndoSequences) {
       {"two sets in one group are one step", "B S100 S200 E U U", {d, 100, 200, 200, d, 200}},
       {"nested groups are one step", "B B S100 E S200 E U", {d, d, 100, 100, 200, 200, d}},
       {"a group that changed nothing keeps the step before", "B S100 E B E U", {d, 100, 100, 100, 100, d}},
-      {"a value set back within the group is no step", "B S100 S200 E B S300 S200 E U", {d, 100, 200, 200, 200, 300, 200, 200, d}},
+      {"a value set back within the group is no step", "B S100 S200 E B S300 S200 E U",
+       {d, 100, 200, 200, 200, 300, 200, 200, d}},
       {"undo of the other cache is its own", "B S100 E T B S300 E U T", {d, 100, 100, d, d, 300, 300, d, 100}},
-      {"a toggle inside a group records nothing on either cache", "B S100 E B T E U T", {d, 100, 100, 100, d, d, d, 100}},
+      {"a toggle inside a group records nothing on either cache", "B S100 E B T E U T",
+       {d, 100, 100, 100, d, d, d, 100}},
       {"an end without a begin does nothing", "E B S100 E E U", {d, d, 100, 100, 100, d}},
       {"copy then toggle shows the copy", "B S400 E C T", {d, 400, 400, 400, 400}},
   };
@@ -339,8 +342,12 @@ TEST_F(PresetMgrUserFileTest, PreviousAndNextWrapOverFactoryAndUserPresets) {
     bool next;
     int expected;
   };
-  const Case cases[] = {{0, false, kFactoryCount + 1}, {kFactoryCount + 1, true, 0}, {kFactoryCount - 1, true, kFactoryCount},
-                        {5, false, 4}, {500, false, kFactoryCount}, {-3, true, 1}};
+  const Case cases[] = {{0, false, kFactoryCount + 1},
+                        {kFactoryCount + 1, true, 0},
+                        {kFactoryCount - 1, true, kFactoryCount},
+                        {5, false, 4},
+                        {500, false, kFactoryCount},
+                        {-3, true, 1}};
   auto mgr = OpenInstance();
   for (const Case& c : cases) {
     mgr->SetCurrentIndex(c.start);
@@ -840,7 +847,8 @@ TEST_F(PresetMgrImportTest, ExportAppendsToAnExistingFile) {
 TEST_F(PresetMgrImportTest, ExportIntoAFileReadOnlyInPartKeepsItsRest) {
   auto mgr = OpenInstance();
   std::string path = root_.path() + "/shared.txt";
-  std::string bytes = PresetText({{"Theirs", kPlug, Values(9)}}) + "garbage\r\n" + PresetText({{"Lost?", kPlug, Values(1)}});
+  std::string bytes =
+      PresetText({{"Theirs", kPlug, Values(9)}}) + "garbage\r\n" + PresetText({{"Lost?", kPlug, Values(1)}});
   WriteFileBytes(path, bytes);
   desktop::QueueMessageBoxAnswer(IDYES);
   desktop::QueueFileDialogAnswer(path);

@@ -100,8 +100,10 @@ TEST_F(DialogResourcesTest, AboutBoxHoldsItsItemsAtTheirPlaces) {
     int id;
     const char* className;
     int x, y, cx, cy;
-  } expected[] = {{IDC_ABOUT_VERSION, "STATIC", 42, 75, 153, 8}, {IDC_ABOUT_BUILD_DATE, "STATIC", 42, 84, 153, 8},
-                  {IDOK, "BUTTON", 132, 117, 54, 11},            {IDC_ABOUT_MANUAL, "BUTTON", 8, 117, 54, 11}};
+  } expected[] = {{IDC_ABOUT_VERSION, "STATIC", 42, 75, 153, 8},
+                  {IDC_ABOUT_BUILD_DATE, "STATIC", 42, 84, 153, 8},
+                  {IDOK, "BUTTON", 132, 117, 54, 11},
+                  {IDC_ABOUT_MANUAL, "BUTTON", 8, 117, 54, 11}};
   for (const auto& e : expected) {
     SCOPED_TRACE(e.id);
     const auto* item = Item(r, e.id, e.className);

@@ -24,8 +24,9 @@ const KvDialogItemTemplate kItems[] = {
     {IDOK, "BUTTON", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 60, 40, 40, 14, 0},
     {IDCANCEL, "BUTTON", "Cancel", BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 110, 40, 40, 14, 0},
 };
-const KvDialogTemplate kTestDialog = {kTestDialogId, "Name It", WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_CENTER,
-                                      "MS Sans Serif", 8, 160, 60, kItems, 5};
+const KvDialogTemplate kTestDialog = {
+    kTestDialogId, "Name It", WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_CENTER, "MS Sans Serif", 8, 160, 60,
+    kItems,        5};
 
 struct Seen {
   std::vector<UINT> messages;
@@ -59,7 +60,8 @@ INT_PTR CALLBACK NameDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         return TRUE;
       }
       return FALSE;
-    default: return FALSE;
+    default:
+      return FALSE;
   }
 }
 
@@ -118,8 +120,8 @@ TEST_F(DialogTest, TheProcedureGetsInitDialogAndEndDialogsValueComesBack) {
 
 TEST_F(DialogTest, TheFocusGoesToTheDialogAndComesBackAfterwards) {
   ASSERT_NE(RegisterLoggingClass("KvEditorWindow"), 0);
-  HWND editor = CreateWindowExA(0, "KvEditorWindow", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, host_, nullptr,
-                                nullptr, nullptr);
+  HWND editor =
+      CreateWindowExA(0, "KvEditorWindow", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, host_, nullptr, nullptr, nullptr);
   SetFocus(editor);
   ClearMessageLog();
   HWND focusInside = nullptr;
@@ -137,7 +139,17 @@ TEST_F(DialogTest, TheFocusGoesToTheDialogAndComesBackAfterwards) {
   EXPECT_EQ(focusId, kNameEdit);
   EXPECT_EQ(GetFocus(), editor);
   EXPECT_EQ(LoggedOf(editor, {WM_SETFOCUS}).size(), 1u);
-  ClearReactions();
+
+  // While the dialog is up, its owner takes no mouse input.
+  ClearMessageLog();
+  POINT p = desktop::ScreenPoint(editor, 5, 5);
+  desktop::QueueDialogAnswer(desktop::DialogAnswer()
+                                 .Call([&](HWND) { desktop::Click(desktop::MouseButton::Left, p.x, p.y); })
+                                 .Press(IDCANCEL));
+  EXPECT_EQ(Run(), IDCANCEL);
+  EXPECT_TRUE(LoggedOf(editor, {WM_LBUTTONDOWN, WM_LBUTTONUP}).empty());
+  desktop::Click(desktop::MouseButton::Left, p.x, p.y);
+  EXPECT_EQ(LoggedOf(editor, {WM_LBUTTONDOWN, WM_LBUTTONUP}).size(), 2u);
 }
 
 TEST_F(DialogTest, KeyboardAndButtonsWorkTheDialogAsAPersonWould) {
@@ -149,8 +161,8 @@ TEST_F(DialogTest, KeyboardAndButtonsWorkTheDialogAsAPersonWould) {
     size_t refused;
   } cases[] = {
       {"no answer closes as escape", desktop::DialogAnswer(), IDCANCEL, "", 0},
-      {"typing replaces the selected text, enter is OK",
-       desktop::DialogAnswer().Type("Bright").Key(VK_RETURN), 55, "Bright", 0},
+      {"typing replaces the selected text, enter is OK", desktop::DialogAnswer().Type("Bright").Key(VK_RETURN), 55,
+       "Bright", 0},
       {"escape cancels", desktop::DialogAnswer().Type("x").Key(VK_ESCAPE), IDCANCEL, "", 0},
       {"tab to OK then space", desktop::DialogAnswer().Key(VK_TAB).Key(VK_SPACE), 55, "Default", 0},
       {"cancel button", desktop::DialogAnswer().Press(IDCANCEL), IDCANCEL, "", 0},
@@ -175,9 +187,9 @@ TEST_F(DialogTest, MissingDescriptionsAndAbandonedDialogsAnswerMinusOne) {
   EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(901), host_, NameDialogProc, 0), -1);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));
   // Resources belong to their module.
-  EXPECT_EQ(DialogBoxParamA(reinterpret_cast<HINSTANCE>(0x7000), MAKEINTRESOURCEA(kTestDialogId), host_,
-                            NameDialogProc, 0),
-            -1);
+  EXPECT_EQ(
+      DialogBoxParamA(reinterpret_cast<HINSTANCE>(0x7000), MAKEINTRESOURCEA(kTestDialogId), host_, NameDialogProc, 0),
+      -1);
   EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(kTestDialogId), reinterpret_cast<HWND>(0x99), NameDialogProc, 0),
             -1);
   EXPECT_TRUE(desktop::Dialogs().empty());

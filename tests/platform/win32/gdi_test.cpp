@@ -252,7 +252,7 @@ TEST_F(GdiTest, WindowSurfacesFollowTheWindowSize) {
   EXPECT_EQ(ReleaseDC(host, dc), 1);
   MoveWindow(host, 0, 0, 80, 40, FALSE);
   EXPECT_EQ(desktop::WindowPixel(host, 10, 10), GetSysColor(COLOR_BTNFACE));  // kept
-  EXPECT_EQ(desktop::WindowPixel(host, 70, 10), RGB(0, 0, 0));                 // new, not yet painted
+  EXPECT_EQ(desktop::WindowPixel(host, 70, 10), RGB(0, 0, 0));                // new, not yet painted
   desktop::CaptureWindow(host);
   EXPECT_EQ(desktop::CaptureWindow(host).width, 80);
 }

@@ -10,9 +10,8 @@
 
 namespace {
 
-constexpr std::initializer_list<UINT> kMouse = {WM_MOUSEMOVE,     WM_LBUTTONDOWN, WM_LBUTTONUP,
-                                                WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_RBUTTONUP,
-                                                WM_RBUTTONDBLCLK};
+constexpr std::initializer_list<UINT> kMouse = {WM_MOUSEMOVE,   WM_LBUTTONDOWN, WM_LBUTTONUP,    WM_LBUTTONDBLCLK,
+                                                WM_RBUTTONDOWN, WM_RBUTTONUP,   WM_RBUTTONDBLCLK};
 constexpr std::initializer_list<UINT> kKeys = {WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSCHAR};
 
 class InputTest : public DesktopTest {
@@ -92,7 +91,8 @@ TEST_F(InputTest, ClickAndDragArriveInOrderWithClientCoordinatesAndFlags) {
 
 TEST_F(InputTest, TheWindowUnderThePointerTakesTheMouseAndHiddenOrDisabledOnesDoNot) {
   HWND back = Child("KvPlain", 0, 0, 300, 300);
-  HWND front = CreateWindowExA(0, "KvPlain", "", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, back, nullptr, nullptr, nullptr);
+  HWND front =
+      CreateWindowExA(0, "KvPlain", "", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, back, nullptr, nullptr, nullptr);
   ClearMessageLog();
   desktop::Click(desktop::MouseButton::Left, 100 + 20, 80 + 20);
   EXPECT_EQ(LoggedOf(front, {WM_LBUTTONDOWN}).size(), 1u);
@@ -124,7 +124,8 @@ TEST_F(InputTest, CaptureDeliversMovesOutsideWithNegativeCoordinates) {
   desktop::MouseMove(120, 100);  // left of and above the window
   desktop::MouseMove(550, 450);  // over the other window
   desktop::MouseUp(desktop::MouseButton::Left, 550, 450);
-  ExpectMouse(w, {{WM_MOUSEMOVE, MK_LBUTTON, -30, -20}, {WM_MOUSEMOVE, MK_LBUTTON, 400, 330}, {WM_LBUTTONUP, 0, 400, 330}});
+  ExpectMouse(
+      w, {{WM_MOUSEMOVE, MK_LBUTTON, -30, -20}, {WM_MOUSEMOVE, MK_LBUTTON, 400, 330}, {WM_LBUTTONUP, 0, 400, 330}});
   EXPECT_TRUE(LoggedOf(other, kMouse).empty());
   // No WM_SETCURSOR while captured.
   EXPECT_TRUE(LoggedOf(w, {WM_SETCURSOR}).empty());
@@ -145,8 +146,8 @@ TEST_F(InputTest, DoubleClickWithinTheIntervalOnlyForADoubleClickClass) {
     int moveX;
     UINT second;
   } cases[] = {
-      {dbl, 0, 0, WM_LBUTTONDBLCLK},   {dbl, 500, 0, WM_LBUTTONDBLCLK}, {dbl, 501, 0, WM_LBUTTONDOWN},
-      {dbl, 100, 3, WM_LBUTTONDOWN},   {plain, 0, 0, WM_LBUTTONDOWN},
+      {dbl, 0, 0, WM_LBUTTONDBLCLK}, {dbl, 500, 0, WM_LBUTTONDBLCLK}, {dbl, 501, 0, WM_LBUTTONDOWN},
+      {dbl, 100, 3, WM_LBUTTONDOWN}, {plain, 0, 0, WM_LBUTTONDOWN},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.gapMs);
@@ -181,10 +182,10 @@ TEST_F(InputTest, TypingSendsKeyDownThenTheTranslatedCharacterThenKeyUp) {
   std::vector<std::pair<UINT, WPARAM>> got;
   for (const auto& m : LoggedOf(w, kKeys)) got.emplace_back(m.message, m.wParam);
   std::vector<std::pair<UINT, WPARAM>> expected = {
-      {WM_KEYDOWN, 'A'},      {WM_CHAR, 'a'},          {WM_KEYUP, 'A'},       {WM_KEYDOWN, VK_SHIFT},
-      {WM_KEYDOWN, 'B'},      {WM_CHAR, 'B'},          {WM_KEYUP, 'B'},       {WM_KEYUP, VK_SHIFT},
-      {WM_KEYDOWN, '1'},      {WM_CHAR, '1'},          {WM_KEYUP, '1'},       {WM_KEYDOWN, VK_SHIFT},
-      {WM_KEYDOWN, '1'},      {WM_CHAR, '!'},          {WM_KEYUP, '1'},       {WM_KEYUP, VK_SHIFT}};
+      {WM_KEYDOWN, 'A'}, {WM_CHAR, 'a'}, {WM_KEYUP, 'A'}, {WM_KEYDOWN, VK_SHIFT},
+      {WM_KEYDOWN, 'B'}, {WM_CHAR, 'B'}, {WM_KEYUP, 'B'}, {WM_KEYUP, VK_SHIFT},
+      {WM_KEYDOWN, '1'}, {WM_CHAR, '1'}, {WM_KEYUP, '1'}, {WM_KEYDOWN, VK_SHIFT},
+      {WM_KEYDOWN, '1'}, {WM_CHAR, '!'}, {WM_KEYUP, '1'}, {WM_KEYUP, VK_SHIFT}};
   EXPECT_EQ(got, expected);
   auto ups = LoggedOf(w, {WM_KEYUP});
   EXPECT_NE(static_cast<DWORD>(ups[0].lParam) & (1u << 31), 0u);
@@ -194,13 +195,11 @@ TEST_F(InputTest, TypingSendsKeyDownThenTheTranslatedCharacterThenKeyUp) {
     bool control;
     std::vector<UINT> messages;
     WPARAM ch;
-  } cases[] = {{VK_LEFT, false, {WM_KEYDOWN, WM_KEYUP}, 0},
-               {VK_DELETE, false, {WM_KEYDOWN, WM_KEYUP}, 0},
-               {VK_BACK, false, {WM_KEYDOWN, WM_CHAR, WM_KEYUP}, 8},
-               {VK_RETURN, false, {WM_KEYDOWN, WM_CHAR, WM_KEYUP}, 13},
-               {VK_TAB, false, {WM_KEYDOWN, WM_CHAR, WM_KEYUP}, 9},
-               {VK_ESCAPE, false, {WM_KEYDOWN, WM_CHAR, WM_KEYUP}, 27},
-               {'V', true, {WM_KEYDOWN, WM_CHAR, WM_KEYUP}, 22}};
+  } cases[] = {
+      {VK_LEFT, false, {WM_KEYDOWN, WM_KEYUP}, 0},          {VK_DELETE, false, {WM_KEYDOWN, WM_KEYUP}, 0},
+      {VK_BACK, false, {WM_KEYDOWN, WM_CHAR, WM_KEYUP}, 8}, {VK_RETURN, false, {WM_KEYDOWN, WM_CHAR, WM_KEYUP}, 13},
+      {VK_TAB, false, {WM_KEYDOWN, WM_CHAR, WM_KEYUP}, 9},  {VK_ESCAPE, false, {WM_KEYDOWN, WM_CHAR, WM_KEYUP}, 27},
+      {'V', true, {WM_KEYDOWN, WM_CHAR, WM_KEYUP}, 22}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.vk);
     desktop::SetKeyState(VK_CONTROL, c.control);
@@ -282,7 +281,8 @@ TEST_F(InputTest, ASubclassedEditChildStillNotifiesItsParent) {
                               reinterpret_cast<HMENU>(static_cast<intptr_t>(77)), nullptr, nullptr);
   ASSERT_NE(edit, nullptr);
   EXPECT_EQ(SendMessageA(edit, WM_GETDLGCODE, 0, 0) & DLGC_WANTCHARS, DLGC_WANTCHARS);
-  gEditProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditSubclass)));
+  gEditProc =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditSubclass)));
   ASSERT_NE(gEditProc, nullptr);
   gSubclassSaw.clear();
   ClearMessageLog();

@@ -17,7 +17,8 @@ class MenuTest : public DesktopTest {
     ClearMessageLog();
     ClearReactions();
     ASSERT_NE(RegisterLoggingClass("KvOwner"), 0);
-    owner_ = CreateWindowExA(0, "KvOwner", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    owner_ =
+        CreateWindowExA(0, "KvOwner", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
   }
   void TearDown() override {
     ClearMessageLog();
@@ -93,7 +94,11 @@ TEST_F(MenuTest, WhatAPersonCannotChooseDismissesTheMenu) {
       {"dismiss", [] { desktop::QueueMenuDismiss(); }, 0, false},
       {"grayed", [] { desktop::QueueMenuAnswer(2); }, 0, true},
       {"unknown", [] { desktop::QueueMenuAnswer(999); }, 0, true},
-      {"by text", [] { desktop::QueueMenuAnswerByText({"Factory", "Default"}); }, 201, false},
+      {"by text",
+       [] {
+         desktop::QueueMenuAnswerByText({"Factory", "Default"});
+       },
+       201, false},
       {"submenu itself", [] { desktop::QueueMenuAnswerByText({"Factory"}); }, 0, true},
       {"checked item", [] { desktop::QueueMenuAnswer(401); }, 401, false},
   };

@@ -16,7 +16,8 @@ class PaintTimerTest : public DesktopTest {
     ClearMessageLog();
     ClearReactions();
     ASSERT_NE(RegisterLoggingClass("KvPaint"), 0);
-    window_ = CreateWindowExA(0, "KvPaint", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 80, nullptr, nullptr, nullptr, nullptr);
+    window_ =
+        CreateWindowExA(0, "KvPaint", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 80, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window_, nullptr);
     ValidateRect(window_, nullptr);
     ClearMessageLog();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/win32/desktop.h"
@@ -104,9 +105,9 @@ TEST_F(WindowTest, DestroyingAParentDestroysItsChildrenAndStaleHandlesAnswerZero
   std::vector<std::pair<HWND, UINT>> order;
   for (const auto& m : MessageLog())
     if (m.message == WM_DESTROY || m.message == WM_NCDESTROY) order.emplace_back(m.window, m.message);
-  std::vector<std::pair<HWND, UINT>> expected = {{parent, WM_DESTROY},       {child, WM_DESTROY},
-                                                 {grandchild, WM_DESTROY},   {grandchild, WM_NCDESTROY},
-                                                 {child, WM_NCDESTROY},      {parent, WM_NCDESTROY}};
+  std::vector<std::pair<HWND, UINT>> expected = {{parent, WM_DESTROY},     {child, WM_DESTROY},
+                                                 {grandchild, WM_DESTROY}, {grandchild, WM_NCDESTROY},
+                                                 {child, WM_NCDESTROY},    {parent, WM_NCDESTROY}};
   EXPECT_EQ(order, expected);
 
   for (HWND gone : {parent, child, grandchild}) {
@@ -248,6 +249,25 @@ TEST_F(WindowTest, SubclassingThroughTheProcedureSlot) {
   SendMessageA(w, WM_USER + 10, 0, 0);
   EXPECT_EQ(LoggedNumbers(w, {WM_USER + 9, WM_USER + 10}), (std::vector<UINT>{WM_USER + 10}));
   EXPECT_EQ(CallWindowProcA(nullptr, w, WM_USER, 0, 0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowTest, OtherThreadsMayPostMessages) {
+  HWND w = CreateWindowExA(0, "KvTestWindow", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ClearMessageLog();
+  constexpr int kPerThread = 500;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([w] {
+      for (int i = 0; i < kPerThread; ++i) PostMessageA(w, WM_USER + 5, static_cast<WPARAM>(i), 0);
+    });
+  for (int i = 0; i < 50; ++i) desktop::PumpMessages();  // the user-interface thread keeps pumping
+  for (auto& t : threads) t.join();
+  desktop::PumpMessages();
+  EXPECT_EQ(LoggedOf(w, {WM_USER + 5}).size(), 4u * kPerThread);
 }
 
 }  // namespace

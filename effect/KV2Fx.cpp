@@ -1,0 +1,538 @@
+#include "effect/KV2Fx.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/util/VnAlloc.h"
+#include "common/util/VnRegistry.h"
+#include "effect/KelvarineDesc.h"
+#include "effect/KvParamIndex.h"
+#include "effect/dsp/DynFx.h"
+#include "effect/dsp/FxAlloc.h"
+#include "effect/dsp/FxDecibels.h"
+#include "effect/dsp/VnBandLimitPair.h"
+#include "effect/dsp/VnBiquadSection.h"
+#include "effect/dsp/VnGainRamp.h"
+#include "effect/dsp/VnLimiter.h"
+#include "effect/dsp/VnPeakMeter.h"
+#include "effect/dsp/VnRta.h"
+#include "effect/dsp/VnVectorOps.h"
+
+namespace {
+
+// The strip's fixed limiter settings.
+constexpr float kLimiterThresholdDb = -0.1f;
+constexpr float kLimiterCeilingDb = -0.1f;
+constexpr float kLimiterReleaseMs = 100.0f;
+// Band Enable value that puts a band in the signal (1 bypasses it, 0 switches it off).
+constexpr int kBandOnValue = 2;
+// Meter read-outs never go below this.
+constexpr float kMeterFloorDb = -144.0f;
+// Analyser registry defaults when a value cannot be read.
+constexpr int kRtaEnableDefault = 0;
+constexpr int kRtaPreDefault = 1;
+
+KV2Fx* Strip(Fx* owner) { return static_cast<KV2Fx*>(owner); }
+KV2Fx* Strip(InterpTaskFx* fx) { return static_cast<KV2Fx*>(fx); }
+
+int Truncate(float v) { return static_cast<int>(v); }
+
+float PeakToDb(float peak) {
+  if (!(peak > 0.0f)) return kMeterFloorDb;
+  return std::max(kMeterFloorDb, static_cast<float>(GainToDb(peak)));
+}
+
+// Pointers frames further on (null entries stay null).
+void Offset(float* const* from, float** to, int frames) {
+  for (int c = 0; c < Fx::kMaxChannels; ++c) to[c] = from[c] ? from[c] + frames : nullptr;
+}
+
+}  // namespace
+
+int KV2Fx::RecordOfParam(int paramIndex) {
+  if (paramIndex < 0 || paramIndex >= kKvParamCount) return -1;
+  if (paramIndex < kKvGate) return paramIndex;  // the ten bands
+  if (paramIndex < kKvEqPrePost) return -1;     // dynamics: the sections' records
+  switch (paramIndex) {
+    case kKvEqPrePost: return kRecEqPrePost;
+    case kKvEqGain: return kRecEqGain;
+    case kKvEqEnable: return kRecEqEnable;
+    case kKvBwLoEnable: return kRecBwLoEnable;
+    case kKvBwLoFreq: return kRecBwLoFreq;
+    case kKvBwHiEnable: return kRecBwHiEnable;
+    case kKvBwHiFreq: return kRecBwHiFreq;
+    default: return paramIndex;  // Output Level, Enable, Limiter Enable, MAS Bus
+  }
+}
+
+KV2Fx::KV2Fx(float rate, int channels, int outputs)
+    : InterpTaskFx(rate, std::clamp(channels, 1, std::max(outputs, 1)), outputs, "KV2Fx", kRecordCount,
+                   kTaskCapacity) {
+  try {
+    for (int b = 0; b < kBandCount; ++b) {
+      bands[b] = NewBiquadSection(EqTypeCode(0), numInputs);
+      if (!bands[b]) Fail(static_cast<int>(sizeof(VnBiquadSection)));
+    }
+    for (int s = 0; s < kSectionCount; ++s) sections[s] = new DynFx(rate, numInputs, s == kGate ? 1 : 0);
+    bandLimit = NewBandLimitPair(numInputs, rate);
+    if (!bandLimit) Fail(static_cast<int>(sizeof(VnBandLimitPair)));
+    limiter = LimiterCreate(rate, numInputs);
+    if (!limiter) Fail(static_cast<int>(sizeof(VnLimiter)));
+    LimiterSetThreshold(limiter, kLimiterThresholdDb);
+    LimiterSetCeiling(limiter, kLimiterCeilingDb);
+    LimiterSetRelease(limiter, kLimiterReleaseMs);
+    outMeter = PeakMeterCreate(numInputs);
+    if (!outMeter) Fail(static_cast<int>(sizeof(VnPeakMeter)));
+    VnGainRamp** ramps[] = {&outLevel, &eqDry, &eqWet, &stripDry, &stripWet, &limDry, &limWet};
+    for (VnGainRamp** ramp : ramps) {
+      *ramp = NewGainRamp(numInputs);
+      if (!*ramp) Fail(static_cast<int>(sizeof(VnGainRamp)));
+    }
+
+    scratchLength = static_cast<int>(rate * kTransitionSeconds);
+    if (scratchLength < 0) scratchLength = 0;
+    const int perChannel = std::max(scratchLength, 1);
+    const int bytes = FxByteCount(static_cast<std::size_t>(2 * numInputs) * static_cast<std::size_t>(perChannel),
+                                  sizeof(float));
+    scratchMemory = static_cast<float*>(MemAllocZeroed(bytes));
+    if (!scratchMemory) Fail(bytes);
+    for (int c = 0; c < numInputs; ++c) {
+      scratchA[c] = scratchMemory + static_cast<std::size_t>(2 * c) * perChannel;
+      scratchB[c] = scratchA[c] + perChannel;
+    }
+
+    rta = RtaCreate(numInputs, RtaSelectConfig(rate), 1);
+    if (!rta) Fail(static_cast<int>(sizeof(VnRta)));
+
+    // Initial values: callbacks marked to run at init run now, unsmoothed, so every task runs
+    // at once and every ramp jumps.
+    constexpr int kInit = FxParam::kInitCallback;
+    for (int b = 0; b < kBandCount; ++b) {
+      FxParam* r = &records[BandRecord(b, kFieldFreq)];
+      r->Init(this, &params, nullptr, 20.0f, 20000.0f, 200.0f, &OnBandDesign, 0);
+      records[BandRecord(b, kFieldWidth)].Init(this, &params, nullptr, 0.01f, 5.0f, 1.0f, &OnBandDesign, 0);
+      records[BandRecord(b, kFieldHeight)].Init(this, &params, nullptr, -24.0f, 24.0f, 0.0f, &OnBandDesign, kInit);
+      records[BandRecord(b, kFieldType)].Init(this, &params, nullptr, 0.0f, 10.0f, 0.0f, &OnBandType, kInit);
+      records[BandRecord(b, kFieldEnable)].Init(this, &params, nullptr, 0.0f, 2.0f, b == 0 ? 2.0f : 0.0f,
+                                                &OnBandEnable, kInit);
+    }
+    records[kRecEqEnable].Init(this, &params, nullptr, 0.0f, 1.0f, 1.0f, &OnEqEnable, kInit);
+    records[kRecEqPrePost].Init(this, &params, nullptr, 0.0f, 1.0f, 1.0f, &OnEqPrePost, kInit);
+    records[kRecEqGain].Init(this, &params, nullptr, -24.0f, 24.0f, 0.0f, &OnEqGain, kInit);
+    records[kRecBwLoFreq].Init(this, &params, nullptr, 20.0f, 20000.0f, 100.0f, &OnBwLoFreq, kInit);
+    records[kRecBwLoEnable].Init(this, &params, nullptr, 0.0f, 1.0f, 0.0f, &OnBwLoEnable, kInit);
+    records[kRecBwHiFreq].Init(this, &params, nullptr, 20.0f, 20000.0f, 100.0f, &OnBwHiFreq, kInit);
+    records[kRecBwHiEnable].Init(this, &params, nullptr, 0.0f, 1.0f, 0.0f, &OnBwHiEnable, kInit);
+    records[kRecOutputLevel].Init(this, &params, nullptr, -24.0f, 24.0f, 0.0f, &OnOutputLevel, kInit);
+    records[kRecEnable].Init(this, &params, nullptr, 0.0f, 1.0f, 1.0f, &OnEnable, kInit);
+    records[kRecLimiterEnable].Init(this, &params, nullptr, 0.0f, 1.0f, 1.0f, &OnLimiterEnable, kInit);
+    records[kRecMasBus].Init(this, &params, nullptr, 0.0f, 1024.0f, 0.0f, nullptr, 0);
+
+    // The editor's last analyser choice, from the product's settings.
+    VnRtaConfig config{kRtaEnableDefault, kRtaPreDefault, 0};
+    DWORD value = 0;
+    if (ReadRegistryDword(gKelvarineInfo.settingsKey, "KVRTAEnable", &value))
+      config.enable = static_cast<int>(value);
+    if (ReadRegistryDword(gKelvarineInfo.settingsKey, "KVRTAPre", &value)) config.pre = static_cast<int>(value);
+    SetRtaConfig(&config);
+
+    Reset();
+    SetSmoothing(1);
+    SetTransitionLengths(scratchLength);
+  } catch (...) {
+    FreeParts();
+    throw;
+  }
+}
+
+KV2Fx::~KV2Fx() { FreeParts(); }
+
+void KV2Fx::Fail(int bytes) { throw FxAllocException(bytes); }
+
+void KV2Fx::FreeParts() {
+  for (VnBiquadSection*& band : bands) {
+    FreeBiquadSection(band);
+    band = nullptr;
+  }
+  for (DynFx*& section : sections) {
+    delete section;
+    section = nullptr;
+  }
+  FreeBandLimitPair(bandLimit);
+  bandLimit = nullptr;
+  if (outMeter) MemFree(outMeter);
+  outMeter = nullptr;
+  LimiterFree(limiter);
+  limiter = nullptr;
+  VnGainRamp** ramps[] = {&outLevel, &eqDry, &eqWet, &stripDry, &stripWet, &limDry, &limWet};
+  for (VnGainRamp** ramp : ramps) {
+    FreeGainRamp(*ramp);
+    *ramp = nullptr;
+  }
+  MemFree(scratchMemory);
+  scratchMemory = nullptr;
+  RtaFree(rta);
+  rta = nullptr;
+}
+
+void KV2Fx::SetTransitionLengths(int frames) {
+  SetTransitionLength(frames);
+  const unsigned length = frames > 0 ? static_cast<unsigned>(frames) : 0u;
+  for (VnBiquadSection* band : bands) BiquadSectionSetLength(band, length);
+  for (DynFx* section : sections) section->SetTransitionLength(frames);
+  VnGainRamp* ramps[] = {outLevel, eqDry, eqWet, stripDry, stripWet, limDry, limWet};
+  for (VnGainRamp* ramp : ramps) GainRampSetLength(ramp, frames);
+}
+
+// ---- Parameter callbacks ----
+
+void KV2Fx::DesignBand(int band) {
+  const float gain = band == 0 ? static_cast<float>(DbToGain(Value(kRecEqGain))) : 1.0f;
+  const VnBandSettings settings{sampleRate, Value(BandRecord(band, kFieldFreq)), Value(BandRecord(band, kFieldWidth)),
+                                Value(BandRecord(band, kFieldHeight)), gain};
+  BiquadSectionSetBand(bands[band], settings, IsSmoothing() ? 1 : 0);
+}
+
+void KV2Fx::OnBandEnable(FxParam* record, float value, Fx* owner) {
+  KV2Fx* strip = Strip(owner);
+  const int band = static_cast<int>(record - strip->records) / kRecordsPerBand;
+  BiquadSectionSetBypass(strip->bands[band], Truncate(value) != kBandOnValue ? 1 : 0, strip->IsSmoothing() ? 1 : 0);
+}
+
+void KV2Fx::OnBandType(FxParam* record, float value, Fx* owner) {
+  KV2Fx* strip = Strip(owner);
+  const int band = static_cast<int>(record - strip->records) / kRecordsPerBand;
+  BiquadSectionSetDesign(strip->bands[band], EqTypeCode(Truncate(value)), strip->IsSmoothing() ? 1 : 0);
+}
+
+void KV2Fx::OnBandDesign(FxParam* record, float, Fx* owner) {
+  KV2Fx* strip = Strip(owner);
+  strip->DesignBand(static_cast<int>(record - strip->records) / kRecordsPerBand);
+}
+
+// The EQ Gain acts through the first band, and so only while that band runs.
+void KV2Fx::OnEqGain(float, Fx* owner) { Strip(owner)->DesignBand(0); }
+
+void KV2Fx::OnBwLoFreq(float value, Fx* owner) {
+  KV2Fx* strip = Strip(owner);
+  BandLimitPairSetLowPassFreq(strip->bandLimit, value, strip->IsSmoothing() ? 1 : 0);
+}
+
+void KV2Fx::OnBwLoEnable(float value, Fx* owner) {
+  KV2Fx* strip = Strip(owner);
+  BandLimitPairSetLowPassEnable(strip->bandLimit, Truncate(value) != 0 ? 1 : 0, strip->IsSmoothing() ? 1 : 0);
+}
+
+void KV2Fx::OnBwHiFreq(float value, Fx* owner) {
+  KV2Fx* strip = Strip(owner);
+  BandLimitPairSetHighPassFreq(strip->bandLimit, value, strip->IsSmoothing() ? 1 : 0);
+}
+
+void KV2Fx::OnBwHiEnable(float value, Fx* owner) {
+  KV2Fx* strip = Strip(owner);
+  BandLimitPairSetHighPassEnable(strip->bandLimit, Truncate(value) != 0 ? 1 : 0, strip->IsSmoothing() ? 1 : 0);
+}
+
+void KV2Fx::OnOutputLevel(float value, Fx* owner) {
+  KV2Fx* strip = Strip(owner);
+  GainRampSet(strip->outLevel, static_cast<float>(DbToGain(value)), strip->IsSmoothing() ? 1 : 0);
+}
+
+void KV2Fx::OnEqEnable(float, Fx* owner) {
+  KV2Fx* strip = Strip(owner);
+  strip->PostTask(&EqEnableFadeTask);
+  strip->PostTask(&EqEnableSetTask);
+}
+
+void KV2Fx::OnEqPrePost(float, Fx* owner) {
+  KV2Fx* strip = Strip(owner);
+  strip->PostTask(&EqMoveFadeOutTask);
+  strip->PostTask(&EqMoveSetTask);
+  strip->PostTask(&EqMoveFadeInTask);
+}
+
+void KV2Fx::OnEnable(float, Fx* owner) {
+  KV2Fx* strip = Strip(owner);
+  strip->PostTask(&StripFadeTask);
+  strip->PostTask(&StripSetTask);
+}
+
+void KV2Fx::OnLimiterEnable(float, Fx* owner) {
+  KV2Fx* strip = Strip(owner);
+  strip->PostTask(&LimiterFadeTask);
+  strip->PostTask(&LimiterSetTask);
+}
+
+// ---- Tasks ----
+//
+// A smoothed fade task whose switch already holds the requested state does nothing: a value
+// that moves within one step (0.2 to 0.7) must not fade a path that is off in from full level.
+// Unsmoothed (initial values among them) every task sets its end state.
+
+bool KV2Fx::Holds(int on, int state) const { return IsSmoothing() && on == state; }
+
+void KV2Fx::JumpPair(VnGainRamp* wet, VnGainRamp* dry, int on) {
+  GainRampSetGain(wet, on ? 1.0f : 0.0f);
+  GainRampSetGain(dry, on ? 0.0f : 1.0f);
+}
+
+// The wet path from its old state to the new one, the dry path the opposite way.
+void KV2Fx::FadePair(VnGainRamp* wet, VnGainRamp* dry, int on) {
+  const int smooth = IsSmoothing() ? 1 : 0;
+  GainRampSetGain(wet, on ? 0.0f : 1.0f);
+  GainRampSet(wet, on ? 1.0f : 0.0f, smooth);
+  GainRampSetGain(dry, on ? 1.0f : 0.0f);
+  GainRampSet(dry, on ? 0.0f : 1.0f, smooth);
+}
+
+void KV2Fx::EqEnableFadeTask(InterpTaskFx* fx) {
+  KV2Fx* strip = Strip(fx);
+  const int on = strip->Switch(kRecEqEnable);
+  if (!strip->enabled || strip->Holds(on, strip->eqOn)) return;
+  strip->RequestTransition();
+  strip->FadePair(strip->eqWet, strip->eqDry, on);
+}
+
+void KV2Fx::EqEnableSetTask(InterpTaskFx* fx) {
+  KV2Fx* strip = Strip(fx);
+  strip->eqOn = strip->Switch(kRecEqEnable);
+  // No crossfade runs while the strip is off, so the ramps take the end state now.
+  if (!strip->enabled) strip->JumpPair(strip->eqWet, strip->eqDry, strip->eqOn);
+}
+
+// While the strip is off nothing is heard of the EQ, so a move only changes its place.
+void KV2Fx::EqMoveFadeOutTask(InterpTaskFx* fx) {
+  KV2Fx* strip = Strip(fx);
+  strip->eqMoveFaded = 0;
+  if (!strip->eqOn || !strip->enabled || strip->Holds(strip->Switch(kRecEqPrePost), strip->eqPre)) return;
+  strip->RequestTransition();
+  // Ramps over the ramp length whatever the smoothing flag: the fade-in at the new place
+  // follows it.
+  GainRampSetTarget(strip->eqWet, 0.0f);
+  GainRampSetTarget(strip->eqDry, 1.0f);
+  strip->eqMoveFaded = 1;
+}
+
+void KV2Fx::EqMoveSetTask(InterpTaskFx* fx) {
+  KV2Fx* strip = Strip(fx);
+  strip->eqPre = strip->Switch(kRecEqPrePost);
+}
+
+void KV2Fx::EqMoveFadeInTask(InterpTaskFx* fx) {
+  KV2Fx* strip = Strip(fx);
+  if (!strip->eqMoveFaded) return;
+  strip->eqMoveFaded = 0;
+  if (!strip->eqOn) return;
+  strip->RequestTransition();
+  const int smooth = strip->IsSmoothing() ? 1 : 0;
+  GainRampSet(strip->eqWet, 1.0f, smooth);
+  GainRampSet(strip->eqDry, 0.0f, smooth);
+}
+
+void KV2Fx::StripFadeTask(InterpTaskFx* fx) {
+  KV2Fx* strip = Strip(fx);
+  const int on = strip->Switch(kRecEnable);
+  if (strip->Holds(on, strip->enabled)) return;
+  strip->RequestTransition();
+  if (on) strip->Reset();
+  strip->stripFadeIn = on;
+  strip->FadePair(strip->stripWet, strip->stripDry, on);
+}
+
+void KV2Fx::StripSetTask(InterpTaskFx* fx) {
+  KV2Fx* strip = Strip(fx);
+  strip->enabled = strip->Switch(kRecEnable);
+}
+
+void KV2Fx::LimiterFadeTask(InterpTaskFx* fx) {
+  KV2Fx* strip = Strip(fx);
+  const int on = strip->Switch(kRecLimiterEnable);
+  if (!strip->enabled || strip->Holds(on, strip->limOn)) return;
+  strip->RequestTransition();
+  if (on) LimiterReset(strip->limiter);
+  strip->limFadeIn = on;
+  strip->FadePair(strip->limWet, strip->limDry, on);
+}
+
+void KV2Fx::LimiterSetTask(InterpTaskFx* fx) {
+  KV2Fx* strip = Strip(fx);
+  strip->limOn = strip->Switch(kRecLimiterEnable);
+  if (!strip->enabled) strip->JumpPair(strip->limWet, strip->limDry, strip->limOn);
+}
+
+// ---- Processing ----
+
+void KV2Fx::FeedAnalyser(float** out, int frames) { RtaAddSamples(rta, out, frames); }
+
+void KV2Fx::EqStage(float** out, int frames) {
+  const bool mainTap = rtaEnable.load(std::memory_order_relaxed) == 1 &&
+                       rtaScTarget.load(std::memory_order_relaxed) == 0;
+  const int pre = rtaPre.load(std::memory_order_relaxed);
+  if (mainTap && pre == 1) FeedAnalyser(out, frames);
+  // Settled bands run interleaved through the chain, bit for bit as one after another.
+  if (eqOn) bandBusy |= BiquadSectionProcessChain(bands, kBandCount, out, out, frames);
+  if (mainTap && pre == 0) FeedAnalyser(out, frames);
+}
+
+void KV2Fx::ApplyOutputLevel(float** out, int frames) {
+  // A settled unity gain would multiply every sample by exactly 1.
+  if (outLevel->remaining == 0 && outLevel->gain == 1.0f) return;
+  GainRampProcess(outLevel, out, out, frames);
+}
+
+void KV2Fx::ProcessSteady(float** in, float** out, int frames) {
+  bandBusy = 0;
+  const int all = numInputs + numSideChain;
+  if (!enabled) {
+    CopyChannels(in, out, all, frames);
+    return;
+  }
+  for (int c = 0; c < all; ++c) CopyWithDenormalGuard(out[c], in[c], frames);
+  if (!BandLimitPairIsIdle(bandLimit)) BandLimitPairProcess(bandLimit, out, out, frames);
+  sections[kGate]->Process(out, out, frames);
+  if (eqPre == 1) EqStage(out, frames);
+  sections[kComp1]->Process(out, out, frames);
+  sections[kComp2]->Process(out, out, frames);
+  if (eqPre == 0) EqStage(out, frames);
+  ApplyOutputLevel(out, frames);
+  if (limOn) LimiterProcess(limiter, out, out, frames);
+  PeakMeterFeed(outMeter, out, frames);
+}
+
+void KV2Fx::EqCrossfade(float** out, int frames) {
+  GainRampProcess(eqDry, out, scratchA, frames);
+  for (VnBiquadSection* band : bands)
+    if (!BiquadSectionIsBypassed(band)) BiquadSectionProcess(band, out, out, frames);
+  GainRampProcess(eqWet, out, out, frames);
+  AddChannels(out, scratchA, numInputs, frames);
+}
+
+// Every stage runs, so each crossfade has both of its signals; a ramp that is not moving holds
+// 0 or 1, so only the changing crossfade is heard.
+void KV2Fx::TransitionPiece(float** in, float** out, int frames) {
+  for (int c = 0; c < numInputs; ++c) CopyWithDenormalGuard(out[c], in[c], frames);
+  GainRampProcess(stripDry, out, scratchB, frames);
+  if (stripFadeIn) GainRampProcess(stripWet, out, out, frames);
+  BandLimitPairProcess(bandLimit, out, out, frames);
+  sections[kGate]->Process(out, out, frames);
+  if (eqPre) EqCrossfade(out, frames);
+  sections[kComp1]->Process(out, out, frames);
+  sections[kComp2]->Process(out, out, frames);
+  if (!eqPre) EqCrossfade(out, frames);
+  ApplyOutputLevel(out, frames);
+  GainRampProcess(limDry, out, scratchA, frames);
+  if (limFadeIn) GainRampProcess(limWet, out, out, frames);
+  LimiterProcess(limiter, out, out, frames);
+  if (!limFadeIn) GainRampProcess(limWet, out, out, frames);
+  AddChannels(out, scratchA, numInputs, frames);
+  PeakMeterFeed(outMeter, out, frames);
+  if (!stripFadeIn) GainRampProcess(stripWet, out, out, frames);
+  AddChannels(out, scratchB, numInputs, frames);
+}
+
+void KV2Fx::ProcessTransition(float** in, float** out, int frames) {
+  // Transition pieces never exceed the transition length, which sizes the scratch buffers;
+  // anything longer is cut to fit all the same.
+  const int piece = std::max(scratchLength, 1);
+  float* localIn[kMaxChannels];
+  float* localOut[kMaxChannels];
+  for (int done = 0; done < frames; done += piece) {
+    Offset(in, localIn, done);
+    Offset(out, localOut, done);
+    TransitionPiece(localIn, localOut, std::min(piece, frames - done));
+  }
+}
+
+void KV2Fx::PostProcess(float**, float** out, int frames, int* result) {
+  if (bandBusy) *result = 0;
+  if (numInputs == 1 && numOutputs == 2 && out && out[0] && out[1]) CopyFloats(out[1], out[0], frames);
+}
+
+void KV2Fx::Reset() {
+  for (VnBiquadSection* band : bands) BiquadSectionReset(band);
+  for (DynFx* section : sections) section->Reset();
+  BandLimitPairReset(bandLimit);
+  LimiterReset(limiter);
+  PeakMeterReset(outMeter);
+  RtaReset(rta);
+}
+
+void KV2Fx::SideChainChanged() {
+  for (DynFx* section : sections) section->SetSideChainChannels(numSideChain);
+}
+
+// ---- Analyser and read-outs ----
+
+int KV2Fx::RtaFeed(void* context, float** channels, int frames, int channelCount) {
+  KV2Fx* strip = static_cast<KV2Fx*>(context);
+  if (!strip || !channels || frames <= 0 || channelCount < 1) return 0;
+  // The analyser reads one buffer per strip channel; a narrower tap repeats its last one.
+  float* feed[kMaxScratchChannels];
+  for (int c = 0; c < strip->numInputs; ++c) feed[c] = channels[std::min(c, channelCount - 1)];
+  RtaAddSamples(strip->rta, feed, frames);
+  return 0;
+}
+
+void KV2Fx::SetRtaConfig(const VnRtaConfig* config) {
+  if (!config) return;
+  rtaEnable.store(config->enable, std::memory_order_relaxed);
+  rtaPre.store(config->pre, std::memory_order_relaxed);
+  rtaScTarget.store(config->sideChainTarget, std::memory_order_relaxed);
+  // A disabled analyser takes no side chain either: nothing would read it.
+  for (int s = 0; s < kSectionCount; ++s) {
+    const int on = config->enable != 0 && config->sideChainTarget == s + 1 ? 1 : 0;
+    sections[s]->SetSideChainTap(on, config->pre, &RtaFeed, this);
+  }
+}
+
+VnRtaConfig KV2Fx::RtaConfigNow() const {
+  return {rtaEnable.load(std::memory_order_relaxed), rtaPre.load(std::memory_order_relaxed),
+          rtaScTarget.load(std::memory_order_relaxed)};
+}
+
+void KV2Fx::ReadAnalyser(float* levels, int* ok) {
+  const int got = levels ? RtaReadLevels(rta, levels) : 0;
+  if (ok) *ok = got;
+}
+
+void KV2Fx::ReadSectionLevel(int section, VnMeterReading* reading) {
+  if (!reading || section < 0 || section >= kSectionCount) return;
+  float lo = 0.0f;
+  float hi = 0.0f;
+  reading->valid = sections[section]->ReadLevelMeter(&lo, &hi);
+  if (reading->valid) {
+    reading->a = lo;
+    reading->b = hi;
+  }
+}
+
+void KV2Fx::ReadSectionGain(int section, VnMeterReading* reading) {
+  if (!reading || section < 0 || section >= kSectionCount) return;
+  float lo = 0.0f;
+  float hi = 0.0f;
+  reading->valid = sections[section]->ReadGainMeter(&lo, &hi);
+  if (reading->valid) {
+    reading->a = lo;
+    reading->b = hi;
+  }
+}
+
+void KV2Fx::ReadOutputMeter(VnMeterReading* reading) {
+  if (!reading) return;
+  reading->valid = PeakMeterTakeValid(outMeter);
+  if (outMeter->channels < 2) {
+    reading->a = reading->b = PeakToDb(PeakMeterReadMax(outMeter));
+  } else {
+    reading->a = PeakToDb(PeakMeterReadChannel(outMeter, 0));
+    reading->b = PeakToDb(PeakMeterReadChannel(outMeter, 1));
+  }
+}
+
+void KV2Fx::ReadLimiterMeter(VnMeterReading* reading) {
+  if (!reading) return;
+  float db = kMeterFloorDb;
+  reading->valid = LimiterReadMeter(limiter, &db);
+  reading->a = reading->valid ? db : kMeterFloorDb;
+}
+
+int KV2Fx::LimiterDelay() const { return LimiterDelayFrames(limiter); }

@@ -1,0 +1,190 @@
+// The channel strip: the DSP object of the effect. It owns every section of the signal chain
+// (band-limit pair, gate, ten EQ bands, two compressors, output level, limiter, output meter,
+// analyser), binds the strip-level settings, decides the order of the sections, and crossfades
+// over one 4 ms transition whenever the strip, the EQ or the limiter is switched on or off, and
+// over two when the EQ changes place.
+//
+// Threads: construction and destruction where the effect is initialised and released (they
+// allocate; a failed allocation throws FxAllocException after freeing what was built).
+// Processing, parameter application and tasks run on the audio thread and never allocate.
+// SetRtaConfig and the Read... functions come from the editor's thread through the effect's
+// messages; they touch only atomics and the meters' own lock-free read-outs.
+//
+// Channels: the inputs hold the numInputs main channels followed by the side-chain channels;
+// the outputs hold numOutputs channels. With one input and two outputs the processed channel is
+// copied to the second output after every block.
+#pragma once
+
+#include <atomic>
+
+#include "effect/VnMeterReading.h"
+#include "effect/VnRtaConfig.h"
+#include "effect/dsp/FxParam.h"
+#include "effect/dsp/InterpTaskFx.h"
+
+class DynFx;
+struct VnBandLimitPair;
+struct VnBiquadSection;
+struct VnGainRamp;
+struct VnLimiter;
+struct VnPeakMeter;
+struct VnRta;
+
+class KV2Fx : public InterpTaskFx {
+ public:
+  static constexpr int kRecordCount = 103;
+  static constexpr int kTaskCapacity = 11;
+  static constexpr int kBandCount = 10;
+  static constexpr int kRecordsPerBand = 5;
+  static constexpr int kMaxScratchChannels = 8;
+  // Every crossfade of the strip and its sections lasts this long.
+  static constexpr double kTransitionSeconds = 0.004;
+
+  // Record indices. A band's records are at kRecordsPerBand * band + BandField.
+  enum BandField { kFieldEnable, kFieldType, kFieldFreq, kFieldWidth, kFieldHeight };
+  enum RecordIndex {
+    kRecEqEnable = 50,
+    kRecEqPrePost = 51,
+    kRecEqGain = 52,
+    // 53 .. 94 are not bound here: the dynamics parameters bind to the sections' records.
+    kRecBwLoFreq = 95,
+    kRecBwLoEnable = 96,
+    kRecBwHiFreq = 97,
+    kRecBwHiEnable = 98,
+    kRecOutputLevel = 99,
+    kRecEnable = 100,
+    kRecLimiterEnable = 101,
+    kRecMasBus = 102,
+  };
+  static constexpr int BandRecord(int band, BandField field) { return kRecordsPerBand * band + field; }
+  // The strip's record a product parameter (host index 0..102) is bound to; -1 for the
+  // dynamics parameters (50..91), which bind to the sections, and for indices out of range.
+  // The product's order lists each band limit's Enable before its Freq; the records the
+  // other way round.
+  static int RecordOfParam(int paramIndex);
+
+  enum SectionIndex { kGate, kComp1, kComp2, kSectionCount };
+
+  // channels = min(host inputs, host outputs), as the effect passes them (limited to 1 ..
+  // outputs); outputs is the host's output count.
+  KV2Fx(float sampleRate, int channels, int outputs);
+  ~KV2Fx() override;
+
+  // Clears the signal state of every section; crossfade ramps and the output level keep their
+  // values. EQ edits in transit are completed, not lost.
+  void Reset() override;
+  // Passes the side-chain channel count on to the three dynamics sections.
+  void SideChainChanged() override;
+  void ProcessTransition(float** in, float** out, int frames) override;
+  void ProcessSteady(float** in, float** out, int frames) override;
+  // Holds pending changes back while an EQ band is still moving; copies the mono result to
+  // the second output.
+  void PostProcess(float** in, float** out, int frames, int* result) override;
+
+  // The strip's, every band's, every section's and every ramp's transition length.
+  void SetTransitionLengths(int frames);
+
+  // Editor's thread. Stores the analyser routing and tells each section whether its side
+  // chain feeds the analyser (only while the analyser is enabled).
+  void SetRtaConfig(const VnRtaConfig* config);
+  // Editor's thread. *ok = 1 and the band levels in dB written when a frame completed since
+  // the last read; else *ok = 0 and levels untouched.
+  void ReadAnalyser(float* levels, int* ok);
+  // Editor's thread. The running engine's detector level or gain, minimum in a and maximum in
+  // b (dB); valid = 0 and a, b untouched when nothing arrived since the last read.
+  void ReadSectionLevel(int section, VnMeterReading* reading);
+  void ReadSectionGain(int section, VnMeterReading* reading);
+  // Editor's thread. Output peaks in dB (floor -144): one channel in both a and b, else
+  // channel 0 in a and channel 1 in b; always written. valid = 1 when frames were metered.
+  void ReadOutputMeter(VnMeterReading* reading);
+  // Editor's thread. The limiter's input peak in dB in a; a = -144 and valid = 0 when the
+  // limiter did not run since the last read.
+  void ReadLimiterMeter(VnMeterReading* reading);
+
+  // The analyser feed handed to the sections for their side-chain tap; context is the strip.
+  static int RtaFeed(void* strip, float** channels, int frames, int channelCount);
+
+  FxParam& Record(int index) { return records[index]; }
+  DynFx& Section(int section) { return *sections[section]; }
+  int Enabled() const { return enabled; }
+  int EqPre() const { return eqPre; }
+  int EqOn() const { return eqOn; }
+  int LimOn() const { return limOn; }
+  int BandBusy() const { return bandBusy; }
+  int ScratchLength() const { return scratchLength; }
+  VnRtaConfig RtaConfigNow() const;
+  // Frames of delay the limiter adds while it runs.
+  int LimiterDelay() const;
+
+ private:
+  void FreeParts();
+  [[noreturn]] void Fail(int bytes);
+  float Value(int record) const { return records[record].Value(); }
+  // A switch value read as on/off: truncated toward zero.
+  int Switch(int record) const { return static_cast<int>(records[record].Value()) != 0 ? 1 : 0; }
+  void DesignBand(int band);
+  void EqStage(float** out, int frames);
+  void EqCrossfade(float** out, int frames);
+  void ApplyOutputLevel(float** out, int frames);
+  void TransitionPiece(float** in, float** out, int frames);
+  void FeedAnalyser(float** out, int frames);
+  // True when a smoothed switch to on would not change state.
+  bool Holds(int on, int state) const;
+  void JumpPair(VnGainRamp* wet, VnGainRamp* dry, int on);
+  void FadePair(VnGainRamp* wet, VnGainRamp* dry, int on);
+
+  static void OnBandEnable(FxParam* record, float value, Fx* owner);
+  static void OnBandType(FxParam* record, float value, Fx* owner);
+  static void OnBandDesign(FxParam* record, float value, Fx* owner);
+  static void OnEqGain(float value, Fx* owner);
+  static void OnBwLoFreq(float value, Fx* owner);
+  static void OnBwLoEnable(float value, Fx* owner);
+  static void OnBwHiFreq(float value, Fx* owner);
+  static void OnBwHiEnable(float value, Fx* owner);
+  static void OnOutputLevel(float value, Fx* owner);
+  static void OnEqEnable(float value, Fx* owner);
+  static void OnEqPrePost(float value, Fx* owner);
+  static void OnEnable(float value, Fx* owner);
+  static void OnLimiterEnable(float value, Fx* owner);
+
+  static void EqEnableFadeTask(InterpTaskFx* fx);
+  static void EqEnableSetTask(InterpTaskFx* fx);
+  static void EqMoveFadeOutTask(InterpTaskFx* fx);
+  static void EqMoveSetTask(InterpTaskFx* fx);
+  static void EqMoveFadeInTask(InterpTaskFx* fx);
+  static void StripFadeTask(InterpTaskFx* fx);
+  static void StripSetTask(InterpTaskFx* fx);
+  static void LimiterFadeTask(InterpTaskFx* fx);
+  static void LimiterSetTask(InterpTaskFx* fx);
+
+  int enabled = 1;
+  int eqPre = 1;
+  int eqOn = 1;
+  int limOn = 0;
+  int bandBusy = 0;
+  VnBiquadSection* bands[kBandCount] = {};
+  DynFx* sections[kSectionCount] = {};
+  VnPeakMeter* outMeter = nullptr;
+  VnGainRamp* outLevel = nullptr;
+  VnBandLimitPair* bandLimit = nullptr;
+  VnLimiter* limiter = nullptr;
+  VnGainRamp* eqDry = nullptr;
+  VnGainRamp* eqWet = nullptr;
+  VnGainRamp* stripDry = nullptr;
+  VnGainRamp* stripWet = nullptr;
+  VnGainRamp* limDry = nullptr;
+  VnGainRamp* limWet = nullptr;
+  int stripFadeIn = 1;
+  int limFadeIn = 1;
+  // An EQ move faded the EQ out and owes the fade back in at its new place.
+  int eqMoveFaded = 0;
+  int scratchLength = 0;
+  float* scratchMemory = nullptr;
+  float* scratchA[kMaxScratchChannels] = {};
+  float* scratchB[kMaxScratchChannels] = {};
+  FxParam records[kRecordCount];
+  VnRta* rta = nullptr;
+  std::atomic<int> rtaEnable{0};
+  std::atomic<int> rtaPre{1};
+  std::atomic<int> rtaScTarget{0};
+};
