@@ -847,6 +847,28 @@ TEST_F(KV2FxTest, SideChainChannelsReachTheSections) {
   EXPECT_LT(ToDb(AmplitudeAt(out[0], 400.0, 48000.0, 12000, n) / 0.05), -10.0);
 }
 
+TEST_F(KV2FxTest, MonoToStereoWithASideChainKeepsBothOutputs) {
+  // The side-chain input takes the second output's place in the strip's local channel array;
+  // the real second output still receives the processed mono channel.
+  StripPtr strip = MakeStrip(48000.0f, 1, 2);
+  strip->SetSideChainChannels(1);
+  SetSection(*strip, KV2Fx::kGate, DynFx::kEnable, 0.0f);
+  SetSection(*strip, KV2Fx::kComp2, DynFx::kEnable, 0.0f);
+  SetSection(*strip, KV2Fx::kComp1, DynFx::kScMode, static_cast<float>(kScExCmp));
+  SetSection(*strip, KV2Fx::kComp1, DynFx::kThresh, -30.0f);
+  SetSection(*strip, KV2Fx::kComp1, DynFx::kRatio, 10.0f);
+  Set(*strip, KV2Fx::kRecLimiterEnable, 0.0f);
+  const int n = 24000;
+  const Signal key = Sine(3000.0, 48000.0, n, 0.9);
+  Channels in = {Sine(400.0, 48000.0, n, 0.05), key};
+  Channels out;
+  RunFx(*strip, in, out, 2, {256, 100});
+  EXPECT_LT(ToDb(AmplitudeAt(out[0], 400.0, 48000.0, 12000, n) / 0.05), -10.0);
+  for (int i = 0; i < n; ++i) ASSERT_EQ(out[1][static_cast<size_t>(i)], out[0][static_cast<size_t>(i)]) << i;
+  // The key itself is left as it came, but for the denormal guard.
+  for (int i = 0; i < n; ++i) ASSERT_NEAR(in[1][static_cast<size_t>(i)], key[static_cast<size_t>(i)], 1e-9);
+}
+
 TEST_F(KV2FxTest, FailedAllocationThrowsAndLeaksNothing) {
   // Fails the plain-layer allocations one after another until construction succeeds.
   for (int failAt = 0;; ++failAt) {
