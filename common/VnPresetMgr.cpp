@@ -295,7 +295,9 @@ int VnPresetMgr::ReplaceFile(const char* path, const VnPresetList* list, const V
     ShowFileError("Could not write the preset file \"%s\": it is read-only. It was not changed.", path);
     return 0;
   }
+  // The user file may also be chosen in a file dialog: what is known of it holds then too.
   const bool userFile = userFilePath_ && std::strcmp(path, userFilePath_) == 0;
+  damaged = damaged || (userFile && userFileDamaged_);
   if (damaged && !(userFile && userFileBackedUp_)) {
     // The file holds presets that could not be read; rewriting it would drop them.
     std::string backup = BackupFile(path);

@@ -401,8 +401,7 @@ void KV2Fx::ProcessSteady(float** in, float** out, int frames) {
 
 void KV2Fx::EqCrossfade(float** out, int frames) {
   GainRampProcess(eqDry, out, scratchA, frames);
-  for (VnBiquadSection* band : bands)
-    if (!BiquadSectionIsBypassed(band)) BiquadSectionProcess(band, out, out, frames);
+  BiquadSectionProcessChain(bands, kBandCount, out, out, frames);
   GainRampProcess(eqWet, out, out, frames);
   AddChannels(out, scratchA, numInputs, frames);
 }
@@ -475,13 +474,16 @@ int KV2Fx::RtaFeed(void* context, float** channels, int frames, int channelCount
 
 void KV2Fx::SetRtaConfig(const VnRtaConfig* config) {
   if (!config) return;
-  rtaEnable.store(config->enable, std::memory_order_relaxed);
-  rtaPre.store(config->pre, std::memory_order_relaxed);
+  // The flags may come straight from the registry: any non-zero value means on.
+  const int enable = config->enable != 0 ? 1 : 0;
+  const int pre = config->pre != 0 ? 1 : 0;
+  rtaEnable.store(enable, std::memory_order_relaxed);
+  rtaPre.store(pre, std::memory_order_relaxed);
   rtaScTarget.store(config->sideChainTarget, std::memory_order_relaxed);
   // A disabled analyser takes no side chain either: nothing would read it.
   for (int s = 0; s < kSectionCount; ++s) {
-    const int on = config->enable != 0 && config->sideChainTarget == s + 1 ? 1 : 0;
-    sections[s]->SetSideChainTap(on, config->pre, &RtaFeed, this);
+    const int on = enable && config->sideChainTarget == s + 1 ? 1 : 0;
+    sections[s]->SetSideChainTap(on, pre, &RtaFeed, this);
   }
 }
 

@@ -84,8 +84,8 @@ class KV2Fx : public InterpTaskFx {
   // The strip's, every band's, every section's and every ramp's transition length.
   void SetTransitionLengths(int frames);
 
-  // Editor's thread. Stores the analyser routing and tells each section whether its side
-  // chain feeds the analyser (only while the analyser is enabled).
+  // Editor's thread. Stores the analyser routing (enable and pre as 0/1) and tells each
+  // section whether its side chain feeds the analyser (only while the analyser is enabled).
   void SetRtaConfig(const VnRtaConfig* config);
   // Editor's thread. *ok = 1 and the band levels in dB written when a frame completed since
   // the last read; else *ok = 0 and levels untouched.

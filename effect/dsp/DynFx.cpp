@@ -271,9 +271,15 @@ void DynFx::SwitchFadeTask(InterpTaskFx* fx) {
 
 void DynFx::SwitchSelectTask(InterpTaskFx* fx) { Self(fx)->SelectEngine(); }
 
-void DynFx::OnEnable(float, Fx* owner) {
-  Self(owner)->PostTask(EnableFadeTask);
-  Self(owner)->PostTask(EnableStoreTask);
+// A value that truncates to the state the section already rests in changes nothing: its
+// crossfade would reset the running engine, or play a stopped one's stale state over the input.
+void DynFx::OnEnable(float value, Fx* owner) {
+  DynFx* self = Self(owner);
+  const bool idle = self->transitionLeft == 0 && self->requestedTransition == 0 &&
+                    self->QueuedTasks() == 0;
+  if (idle && (Trunc(value) != 0) == (self->enabled != 0)) return;
+  self->PostTask(EnableFadeTask);
+  self->PostTask(EnableStoreTask);
 }
 
 void DynFx::EnableFadeTask(InterpTaskFx* fx) {

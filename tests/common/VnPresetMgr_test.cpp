@@ -859,6 +859,16 @@ TEST_F(PresetMgrImportTest, ExportIntoAFileReadOnlyInPartKeepsItsRest) {
   EXPECT_NE(desktop::MessageBoxes()[1].text.find(path + ".bak"), std::string::npos);
 }
 
+TEST_F(PresetMgrImportTest, ExportingOverTheUserFileReadOnlyInPartKeepsItsRest) {
+  std::string bytes = PresetText({{"One", kPlug, Values(1)}}) + "garbage\r\n";
+  WriteUserFile(bytes);
+  auto mgr = OpenInstance();
+  desktop::QueueMessageBoxAnswer(IDNO);
+  desktop::QueueFileDialogAnswer(UserFile());
+  EXPECT_EQ(mgr->ExportPresets(), 1);
+  EXPECT_EQ(ReadFileBytes(UserFile() + ".bak"), bytes);
+}
+
 TEST_F(PresetMgrImportTest, CancellingExportWritesNothing) {
   auto mgr = OpenInstance();
   desktop::QueueMessageBoxAnswer(IDCANCEL);

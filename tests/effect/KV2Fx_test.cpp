@@ -202,6 +202,46 @@ TEST_F(KV2FxTest, SwitchedOffIsBitExactAfterItsFade) {
   }
 }
 
+TEST_F(KV2FxTest, BlockSizesGiveTheSameOutput) {
+  // Everything but the dynamics (whose gain steps follow the block cutting) on, with switches
+  // at fixed frames: one frame at a time, odd blocks and long blocks give the same signal, but
+  // for where the 1e-10 guard lands.
+  const float rate = 44100.0f;
+  const int n = 12000;
+  Channels in = {Noise(n, 0.5, 30), Sine(1234.0, rate, n, 0.6)};
+  auto run = [&](const std::vector<int>& blocks) {
+    StripPtr strip = MakeStrip(rate, 2, 2);
+    SectionsOff(*strip);
+    for (int b = 0; b < 5; ++b) {
+      SetBand(*strip, b, KV2Fx::kFieldEnable, 2.0f);
+      SetBand(*strip, b, KV2Fx::kFieldFreq, 100.0f * static_cast<float>(3 * b + 1));
+      SetBand(*strip, b, KV2Fx::kFieldHeight, b % 2 ? 6.0f : -4.0f);
+    }
+    Set(*strip, KV2Fx::kRecBwHiEnable, 1.0f);
+    Set(*strip, KV2Fx::kRecBwHiFreq, 80.0f);
+    Set(*strip, KV2Fx::kRecOutputLevel, 3.0f);
+    Channels out;
+    RunFx(*strip, in, out, 2, blocks, 0, 3000);
+    Set(*strip, KV2Fx::kRecEqPrePost, 0.0f, true);
+    Set(*strip, KV2Fx::kRecBwLoEnable, 1.0f, true);
+    RunFx(*strip, in, out, 2, blocks, 3000, 3000);
+    Set(*strip, KV2Fx::kRecEnable, 0.0f, true);
+    RunFx(*strip, in, out, 2, blocks, 6000, 2000);
+    Set(*strip, KV2Fx::kRecEnable, 1.0f, true);
+    RunFx(*strip, in, out, 2, blocks, 8000, 2000);
+    Set(*strip, KV2Fx::kRecLimiterEnable, 0.0f, true);
+    RunFx(*strip, in, out, 2, blocks, 10000, 2000);
+    return out;
+  };
+  const Channels whole = run({1000});
+  for (const std::vector<int>& blocks : {std::vector<int>{1}, std::vector<int>{13}, std::vector<int>{64, 7, 300}}) {
+    const Channels cut = run(blocks);
+    for (int c = 0; c < 2; ++c)
+      for (int i = 0; i < n; ++i)
+        ASSERT_NEAR(cut[c][static_cast<size_t>(i)], whole[c][static_cast<size_t>(i)], 1e-7) << blocks[0] << " " << c << " " << i;
+  }
+}
+
 TEST_F(KV2FxTest, MonoInStereoOutGivesIdenticalChannelsInEveryState) {
   const float rate = 48000.0f;
   StripPtr strip = MakeStrip(rate, 1, 2);
@@ -752,7 +792,7 @@ TEST_F(KV2FxTest, AnalyserStartsFromTheRegistryAndFeedsFromItsTap) {
     EXPECT_EQ(c.pre, 1);
     EXPECT_EQ(c.sideChainTarget, 0);
   }
-  ASSERT_TRUE(WriteRegistryDword(gKelvarineInfo.settingsKey, "KVRTAEnable", 1));
+  ASSERT_TRUE(WriteRegistryDword(gKelvarineInfo.settingsKey, "KVRTAEnable", 2));
   ASSERT_TRUE(WriteRegistryDword(gKelvarineInfo.settingsKey, "KVRTAPre", 0));
   StripPtr strip = MakeStrip(48000.0f, 2, 2);
   VnRtaConfig c = strip->RtaConfigNow();
@@ -845,6 +885,28 @@ TEST_F(KV2FxTest, SideChainChannelsReachTheSections) {
   Channels out;
   RunFx(*strip, in, out, 2, {256});
   EXPECT_LT(ToDb(AmplitudeAt(out[0], 400.0, 48000.0, 12000, n) / 0.05), -10.0);
+}
+
+TEST_F(KV2FxTest, MonoToStereoWithASideChainKeepsBothOutputs) {
+  // The side-chain input takes the second output's place in the strip's local channel array;
+  // the real second output still receives the processed mono channel.
+  StripPtr strip = MakeStrip(48000.0f, 1, 2);
+  strip->SetSideChainChannels(1);
+  SetSection(*strip, KV2Fx::kGate, DynFx::kEnable, 0.0f);
+  SetSection(*strip, KV2Fx::kComp2, DynFx::kEnable, 0.0f);
+  SetSection(*strip, KV2Fx::kComp1, DynFx::kScMode, static_cast<float>(kScExCmp));
+  SetSection(*strip, KV2Fx::kComp1, DynFx::kThresh, -30.0f);
+  SetSection(*strip, KV2Fx::kComp1, DynFx::kRatio, 10.0f);
+  Set(*strip, KV2Fx::kRecLimiterEnable, 0.0f);
+  const int n = 24000;
+  const Signal key = Sine(3000.0, 48000.0, n, 0.9);
+  Channels in = {Sine(400.0, 48000.0, n, 0.05), key};
+  Channels out;
+  RunFx(*strip, in, out, 2, {256, 100});
+  EXPECT_LT(ToDb(AmplitudeAt(out[0], 400.0, 48000.0, 12000, n) / 0.05), -10.0);
+  for (int i = 0; i < n; ++i) ASSERT_EQ(out[1][static_cast<size_t>(i)], out[0][static_cast<size_t>(i)]) << i;
+  // The key itself is left as it came, but for the denormal guard.
+  for (int i = 0; i < n; ++i) ASSERT_NEAR(in[1][static_cast<size_t>(i)], key[static_cast<size_t>(i)], 1e-9);
 }
 
 TEST_F(KV2FxTest, FailedAllocationThrowsAndLeaksNothing) {
