@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "common/util/VnAlloc.h"
 #include "effect/dsp/FxAlloc.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/FailingAllocations.h"
 #include "tests/support/FxRunner.h"
 
 namespace {
@@ -416,17 +416,16 @@ TEST(DynCFxTest, ProcessingAndSwitchingAllocateNothing) {
 }
 
 TEST(DynCFxTest, FailedAllocationThrowsAndLeaksNothing) {
-  static int countdown;
   for (int failAt = 0; failAt < 40; ++failAt) {
-    countdown = failAt;
-    gMemAllocHook = [](int size) -> void* { return countdown-- > 0 ? std::malloc(size) : nullptr; };
     bool threw = false;
-    try {
-      DynCFx fx(48000.0f, 2, 0);
-    } catch (const FxAllocException&) {
-      threw = true;
+    {
+      FailingAllocations failing(failAt);
+      try {
+        DynCFx fx(48000.0f, 2, 0);
+      } catch (const FxAllocException&) {
+        threw = true;
+      }
     }
-    gMemAllocHook = nullptr;
     if (!threw) break;
     ASSERT_LT(failAt, 39);
   }
