@@ -8,5 +8,10 @@ kv_setup
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release
 cmake --build build/release -j "$(nproc)"
 
+# A short demo signal made here, run through a factory preset by the command-line host.
 mkdir -p out
-./build/release/tools/kv_settings_demo out/settings.reg
+./build/release/tools/kv_make_demo out/demo.wav
+./build/release/tools/kelvarine5-cli --home out/home --preset "Very Nice 2-Mix Compress" \
+  out/demo.wav out/demo-processed.wav
+echo
+echo "Result: out/demo-processed.wav (the input was out/demo.wav; settings and user presets in out/home)"

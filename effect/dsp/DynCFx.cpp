@@ -229,9 +229,18 @@ void DynCFx::DesignFilter() {
   BiquadSectionSetBand(filter, band, IsSmoothing() ? 1 : 0);
 }
 
-void DynCFx::OnEnable(float, Fx* owner) {
-  Self(owner)->PostTask(EnableFirstTask);
-  Self(owner)->PostTask(EnableSecondTask);
+// A switch value that truncates to the state the engine already rests in changes nothing: its
+// crossfade would start from a mix the engine is not playing.
+bool DynCFx::RestsAt(int steady, float value) const {
+  const bool idle = transitionLeft == 0 && requestedTransition == 0 && QueuedTasks() == 0;
+  return idle && (Trunc(value) != 0) == (steady != 0);
+}
+
+void DynCFx::OnEnable(float value, Fx* owner) {
+  DynCFx* self = Self(owner);
+  if (self->RestsAt(self->enabled, value)) return;
+  self->PostTask(EnableFirstTask);
+  self->PostTask(EnableSecondTask);
 }
 
 // With the monitor on, the side chain is what plays, so it is the side chain that fades, and
@@ -269,9 +278,11 @@ void DynCFx::EnableSecondTask(InterpTaskFx* fx) {
   if (self->enabled == 0) self->Reset();
 }
 
-void DynCFx::OnMonitor(float, Fx* owner) {
-  Self(owner)->PostTask(MonitorFirstTask);
-  Self(owner)->PostTask(MonitorSecondTask);
+void DynCFx::OnMonitor(float value, Fx* owner) {
+  DynCFx* self = Self(owner);
+  if (self->RestsAt(self->monitor, value)) return;
+  self->PostTask(MonitorFirstTask);
+  self->PostTask(MonitorSecondTask);
 }
 
 // Only a running engine plays its monitor, so a disabled one just records the setting. Both

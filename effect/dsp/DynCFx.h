@@ -90,6 +90,8 @@ class DynCFx : public InterpTaskFx {
   // The source of the side chain for the current mode: own input or side-chain inputs.
   void SelectSource(float** in, int mode, float** source) const;
   void RampPair(VnGainRamp* ramp, float from, float to);
+  // Whether a switch value leaves the steady state as it is, with nothing under way.
+  bool RestsAt(int steady, float value) const;
 
   static void OnEnable(float value, Fx* owner);
   static void OnKnee(float value, Fx* owner);

@@ -229,14 +229,16 @@ void DynFx::OnMode(float value, Fx* owner) {
 // the engine that was really running. Without smoothing the tasks run at once.
 void DynFx::OnCleanSelect(float, Fx* owner) {
   DynFx* self = Self(owner);
-  const bool idle = self->transitionLeft == 0 && self->requestedTransition == 0 &&
-                    self->QueuedTasks() == 0;
-  if (self->enabled == 0 && Trunc(self->Value(kEnable)) == 0 && idle) {
+  if (self->enabled == 0 && Trunc(self->Value(kEnable)) == 0 && self->Idle()) {
     self->SelectEngine();
     return;
   }
   self->PostTask(SwitchFadeTask);
   self->PostTask(SwitchSelectTask);
+}
+
+bool DynFx::Idle() const {
+  return transitionLeft == 0 && requestedTransition == 0 && QueuedTasks() == 0;
 }
 
 void DynFx::SelectEngine() {
@@ -271,9 +273,13 @@ void DynFx::SwitchFadeTask(InterpTaskFx* fx) {
 
 void DynFx::SwitchSelectTask(InterpTaskFx* fx) { Self(fx)->SelectEngine(); }
 
-void DynFx::OnEnable(float, Fx* owner) {
-  Self(owner)->PostTask(EnableFadeTask);
-  Self(owner)->PostTask(EnableStoreTask);
+// A value that truncates to the state the section already rests in changes nothing: its
+// crossfade would reset the running engine, or play a stopped one's stale state over the input.
+void DynFx::OnEnable(float value, Fx* owner) {
+  DynFx* self = Self(owner);
+  if (self->Idle() && (Trunc(value) != 0) == (self->enabled != 0)) return;
+  self->PostTask(EnableFadeTask);
+  self->PostTask(EnableStoreTask);
 }
 
 void DynFx::EnableFadeTask(InterpTaskFx* fx) {

@@ -92,6 +92,8 @@ class DynFx : public InterpTaskFx {
   int LookAheadFrames() const;
   // Posts value to both engines (Clean first); smoothed only for the running engine.
   void ForwardValue(const Forward& to, float value);
+  // No transition running or requested and no task queued: the steady state is final.
+  bool Idle() const;
   void SelectEngine();
   void RouteTap();
   // Fade-out 1 to 0 and fade-in 0 to 1 over one transition length (at once without smoothing).

@@ -180,6 +180,41 @@ TEST_F(KV2CTest, OutputLevelAndBandLimitReachTheSignal) {
   EXPECT_LT(Db(PeakOf(out[0], frames / 2) / 0.5), -40.0);
 }
 
+TEST_F(KV2CTest, AnExternalSideChainReachesTheCompressorThroughTheEffect) {
+  Open(48000.0f);
+  LoadDefaults();
+  const int comp1 = kKvComp1;
+  Set(comp1 + kDynEnable, 1.0f);
+  Set(comp1 + kDynMode, kModeClean);
+  Set(comp1 + kDynKnee, kKneeHard);
+  Set(comp1 + kDynThresh, -30.0f);
+  Set(comp1 + kDynRatio, 10.0f);
+  Set(comp1 + kDynScMode, kScExEq);
+  Set(comp1 + kDynScEqFreq, 1000.0f);  // the side-chain band-pass centred on the tone
+  const int frames = 19200;
+  // Main signal 10 dB under the threshold, side chain 30 dB over it.
+  auto in = Sine(1000.0, frames, {0.01, 0.01, 1.0, 1.0});
+  const double mainDb = Db(0.01);
+  const struct {
+    int sideChannels;
+    double minReductionDb, maxReductionDb;
+  } cases[] = {
+      {0, -0.5, 0.5},    // no external input: the section's own input, under the threshold
+      {2, 26.5, 27.5},  // (0 - (-30)) * (1 - 1/10) = 27 dB
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(fx.SetSideChainChannels(c.sideChannels), VnFxOk);
+    fx.Reset();
+    std::vector<std::vector<float>> feed(in.begin(), in.begin() + 2 + c.sideChannels);
+    auto out = Run(feed);
+    for (int ch = 0; ch < 2; ++ch) {
+      const double reduction = mainDb - Db(PeakOf(out[ch], frames / 2));
+      EXPECT_GT(reduction, c.minReductionDb) << c.sideChannels;
+      EXPECT_LT(reduction, c.maxReductionDb) << c.sideChannels;
+    }
+  }
+}
+
 TEST_F(KV2CTest, ABypassedBandIsOutOfTheSignalExactlyLikeAnOffBand) {
   Open(48000.0f);
   LoadDefaults();

@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "common/util/VnAlloc.h"
 #include "effect/dsp/FxAlloc.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/FailingAllocations.h"
 #include "tests/support/FxRunner.h"
 
 namespace {
@@ -285,6 +285,34 @@ TEST(DynCFxTest, MonitorSwitchesWithoutAGap) {
   }
 }
 
+// A switch value that truncates to the state the engine is already in changes nothing: no
+// crossfade from a mix the engine is not playing, no reset. The output is sample for sample
+// that of an engine that never saw the value.
+TEST(DynCFxTest, SwitchValueWithTheSameTruncationChangesNothing) {
+  struct Case {
+    DynCFx::Binding binding;
+    float from, to;
+  } cases[] = {{DynCFx::kSideChainMonitor, 0.0f, 0.5f}, {DynCFx::kEnable, 0.0f, 0.5f}};
+  const Channels in = {Sine(1000.0, kRate, 12288, 0.5)};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "binding " << c.binding << ", " << c.from << " to " << c.to);
+    Channels out[2];
+    for (int run = 0; run < 2; ++run) {
+      auto fx = MakeEngine(kRate, 1);
+      PostValue(*fx, fx->Param(DynCFx::kThreshold), -40.0f, false);
+      PostValue(*fx, fx->Param(DynCFx::kLookAhead), 2.0f, false);
+      PostValue(*fx, fx->Param(DynCFx::kSideChainMode), 1.0f, false);
+      PostValue(*fx, fx->Param(DynCFx::kFilterFreq), 100.0f, false);
+      RunFx(*fx, in, out[run], 1, {256}, 0, 4096);
+      PostValue(*fx, fx->Param(c.binding), c.from, true);
+      RunFx(*fx, in, out[run], 1, {256}, 4096, 4096);
+      if (run == 1) PostValue(*fx, fx->Param(c.binding), c.to, true);
+      RunFx(*fx, in, out[run], 1, {256}, 8192, 4096);
+    }
+    for (int i = 8192; i < 12288; ++i) ASSERT_EQ(out[1][0][i], out[0][0][i]) << "frame " << i;
+  }
+}
+
 TEST(DynCFxTest, MonitorPlaysTheFilteredSideChain) {
   auto fx = MakeEngine(kRate, 1);
   PostValue(*fx, fx->Param(DynCFx::kSideChainMode), 1.0f, false);
@@ -388,17 +416,16 @@ TEST(DynCFxTest, ProcessingAndSwitchingAllocateNothing) {
 }
 
 TEST(DynCFxTest, FailedAllocationThrowsAndLeaksNothing) {
-  static int countdown;
   for (int failAt = 0; failAt < 40; ++failAt) {
-    countdown = failAt;
-    gMemAllocHook = [](int size) -> void* { return countdown-- > 0 ? std::malloc(size) : nullptr; };
     bool threw = false;
-    try {
-      DynCFx fx(48000.0f, 2, 0);
-    } catch (const FxAllocException&) {
-      threw = true;
+    {
+      FailingAllocations failing(failAt);
+      try {
+        DynCFx fx(48000.0f, 2, 0);
+      } catch (const FxAllocException&) {
+        threw = true;
+      }
     }
-    gMemAllocHook = nullptr;
     if (!threw) break;
     ASSERT_LT(failAt, 39);
   }

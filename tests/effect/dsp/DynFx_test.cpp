@@ -280,6 +280,26 @@ TEST(DynFxTest, EnableOffWithAModeChangeDoesNotClick) {
   }
 }
 
+// An Enable value that still truncates to off changes nothing: the section neither fades its
+// stopped engine, with the state it held when it stopped, back over the input nor dips the
+// input. The output stays the input.
+TEST(DynFxTest, EnableValueThatStaysOffChangesNothing) {
+  const int frames = 12288;
+  const Channels in = StereoSine(1000.0, frames, 0.5);
+  auto fx = MakeSection();
+  PostValue(*fx, fx->Param(DynFx::kLook), 3.0f, false);
+  PostValue(*fx, fx->Param(DynFx::kThresh), -40.0f, false);
+  Channels out;
+  RunFx(*fx, in, out, 2, {256}, 0, 4096);
+  PostValue(*fx, fx->Param(DynFx::kEnable), 0.0f, true);
+  RunFx(*fx, in, out, 2, {256}, 4096, 4096);
+  PostValue(*fx, fx->Param(DynFx::kEnable), 0.5f, true);
+  RunFx(*fx, in, out, 2, {256}, 8192, frames - 8192);
+  EXPECT_EQ(fx->Enabled(), 0);
+  for (int ch = 0; ch < 2; ++ch)
+    for (int i = 6000; i < frames; ++i) ASSERT_EQ(out[ch][i], in[ch][i]) << "channel " << ch << ", frame " << i;
+}
+
 // With the threshold above the signal both engines pass it unchanged, so through a switch in
 // either direction the output is the input delayed by the look-ahead: no gap, no dip.
 TEST(DynFxTest, EngineSwitchWithLookAheadLeavesNoGap) {

@@ -5,11 +5,10 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
-#include <cstdlib>
 #include <vector>
 
-#include "common/util/VnAlloc.h"
 #include "effect/dsp/HalfWaveDetectorGroup.h"
+#include "tests/support/FailingAllocations.h"
 
 namespace {
 
@@ -90,14 +89,11 @@ TEST(DynGainComputerTest, CreationDefaults) {
 
 TEST(DynGainComputerTest, AllocationFailureGivesNull) {
   HalfWaveDetectorGroup* group = NewHalfWaveDetectorGroup(1, kHop, 4);
-  static int countdown;
   DynGainComputer* gc = nullptr;
   int failAt = 0;
   for (; !gc && failAt < 8; ++failAt) {
-    countdown = failAt;
-    gMemAllocHook = [](int size) -> void* { return countdown-- > 0 ? std::malloc(size) : nullptr; };
+    FailingAllocations failing(failAt);
     gc = NewDynGainComputer(kRate, 1, 1.5f, group);
-    gMemAllocHook = nullptr;
   }
   EXPECT_GT(failAt, 1);  // the first allocation's failure gave null
   ASSERT_NE(gc, nullptr);

@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
-#include "common/util/VnAlloc.h"
+#include "tests/support/FailingAllocations.h"
 
 namespace {
 
@@ -82,26 +81,19 @@ TEST(DynGainTableTest, RefusesBadLayouts) {
   FreeDynGainTable(nullptr);
 }
 
-int gAllocationsLeft;
-void* FailAfter(int size) {
-  if (gAllocationsLeft-- <= 0) return nullptr;
-  return std::malloc(static_cast<size_t>(size));
-}
-
 // Every partial failure releases what was built (the sanitizer build checks for leaks).
 TEST(DynGainTableTest, AllocationFailureAtAnyStepGivesNull) {
   for (int allowed = 0; allowed < 20; ++allowed) {
-    gAllocationsLeft = allowed;
-    gMemAllocHook = FailAfter;
+    FailingAllocations failing(allowed);
     DynGainTable* table = NewVintageLayout();
-    gMemAllocHook = nullptr;
     EXPECT_EQ(table, nullptr) << allowed;
     FreeDynGainTable(table);
   }
-  gAllocationsLeft = 20;
-  gMemAllocHook = FailAfter;
-  DynGainTable* table = NewVintageLayout();
-  gMemAllocHook = nullptr;
+  DynGainTable* table = nullptr;
+  {
+    FailingAllocations failing(20);
+    table = NewVintageLayout();
+  }
   EXPECT_NE(table, nullptr);
   FreeDynGainTable(table);
 }

@@ -9,6 +9,7 @@
 #include "effect/dsp/FxAlloc.h"
 #include "tests/effect/dsp/RecordingFx.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/FailingAllocations.h"
 
 namespace {
 
@@ -270,18 +271,10 @@ TEST(AllocationCounter, CountsEveryAllocatorOnThisThreadOnly) {
   EXPECT_EQ(counter.Frees(), 7) << "the thread's own state is freed on its thread";
 }
 
-// Fails the allocation with the given index (0-based) and passes the others.
-int gAllocationsLeft = 0;
-void* FailNthAllocation(int size) {
-  if (gAllocationsLeft-- == 0) return nullptr;
-  return std::malloc(static_cast<size_t>(size));
-}
-
 TEST(FxAlloc, AFailedAllocationThrowsAndLeaksNothing) {
   int built = -1;
   for (int n = 0; n < 10 && built < 0; ++n) {
-    gAllocationsLeft = n;
-    gFxAllocHook = FailNthAllocation;
+    FailingAllocations failing(n, FailingAllocations::kFx, FailingAllocations::kThatOneOnly);
     try {
       RecordingFx* fx = new RecordingFx(2, 2);
       built = n;
@@ -289,16 +282,15 @@ TEST(FxAlloc, AFailedAllocationThrowsAndLeaksNothing) {
     } catch (const FxAllocException& e) {
       EXPECT_GT(e.Size(), 0);
     }
-    gFxAllocHook = nullptr;
   }
   // The object, its list, table, apply queue and task queue.
   EXPECT_EQ(built, 5);
 
   RecordingFx fx(1, 2);
-  gFxAllocBufferHook = FailNthAllocation;
-  gAllocationsLeft = 1;
-  EXPECT_THROW(fx.AllocOutputBuffers(), FxAllocException);
-  gFxAllocBufferHook = nullptr;
+  {
+    FailingAllocations failing(1, FailingAllocations::kFxBuffer, FailingAllocations::kThatOneOnly);
+    EXPECT_THROW(fx.AllocOutputBuffers(), FxAllocException);
+  }
   EXPECT_EQ(FxAlloc(0), nullptr);
   EXPECT_THROW(FxAlloc(-1), FxAllocException);
 }

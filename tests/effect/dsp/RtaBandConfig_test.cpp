@@ -46,10 +46,10 @@ TEST(RtaBandConfig, FrameLengthsAndBandCountsPerRate) {
   EXPECT_EQ(RtaBandConfigAt(-1), nullptr);
 }
 
-// The rows quoted for 44.1 kHz. The weights come from a third-order Butterworth 1/3-octave
-// band-pass; the quoted ones are of the same shape and range but not identical, most of all at
-// 20 and 25 Hz, where a band spans barely two bins. The stored ranges match exactly.
-TEST(RtaBandConfig, TellingRowsAt44100) {
+// Reference rows for 44.1 kHz. The weights come from a third-order Butterworth 1/3-octave
+// band-pass; the reference ones are of the same shape and range but not identical, most of all
+// at 20 and 25 Hz, where a band spans barely two bins. The stored ranges match exactly.
+TEST(RtaBandConfig, ReferenceRowsAt44100) {
   const RtaBandConfig* c = RtaSelectConfig(44100.0f);
   const RtaBand& b0 = c->bands[0];
   EXPECT_EQ(b0.firstBin, 1);
@@ -76,8 +76,9 @@ TEST(RtaBandConfig, TellingRowsAt44100) {
   for (int b = 9; b < 30; ++b) EXPECT_NEAR(c->bands[b].gainDb, -0.19, 0.04) << "band " << b;
 }
 
-// The gain rule alone, fed the weights quoted for the 20 Hz band, gives the quoted correction.
-TEST(RtaBandGainDb, ReproducesTheQuotedCorrectionFromItsWeights) {
+// The gain rule alone, fed the reference weights of the 20 Hz band, gives their reference
+// correction.
+TEST(RtaBandGainDb, ReproducesTheReferenceCorrectionFromItsWeights) {
   const float weights[] = {2.6e-5f, 0.871863f, 0.000133f};
   EXPECT_NEAR(RtaBandGainDb(20.0, 44100.0, 4096, weights, 3), -3.0691, 2e-4);
   // Twice the frame length at twice the rate: the same bin spacing, 3 dB taken out for the

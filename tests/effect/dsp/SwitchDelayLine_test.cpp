@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "common/util/VnAlloc.h"
 #include "effect/dsp/DelayBank.h"
+#include "tests/support/FailingAllocations.h"
 
 namespace {
 
@@ -254,27 +254,17 @@ TEST(DelayBankTest, LookAheadTable) {
   EXPECT_EQ(LookAheadMs(-1), 0.0f);
 }
 
-int gAllocationsLeft;
-void* FailAfter(int size) {
-  if (gAllocationsLeft-- <= 0) return nullptr;
-  return std::malloc(static_cast<size_t>(size));
-}
-
 // Records come from the general pair, rings from the buffer pair; any failure gives null and
 // releases the rest (the sanitizer build checks for leaks).
 TEST(DelayBankTest, AllocationFailureGivesNull) {
   for (int allowed = 0; allowed < 4; ++allowed) {
-    gAllocationsLeft = allowed;
-    gMemAllocHook = FailAfter;
+    FailingAllocations failing(allowed, FailingAllocations::kMem);
     BankPtr bank(NewDelayBank(2, 240, 0));
-    gMemAllocHook = nullptr;
     EXPECT_FALSE(bank) << allowed;
   }
   for (int allowed = 0; allowed < 2; ++allowed) {
-    gAllocationsLeft = allowed;
-    gBufAllocHook = FailAfter;
+    FailingAllocations failing(allowed, FailingAllocations::kBuf);
     BankPtr bank(NewDelayBank(2, 240, 0));
-    gBufAllocHook = nullptr;
     EXPECT_FALSE(bank) << allowed;
   }
   EXPECT_EQ(NewSwitchDelayLine(kDelayLineMaxFrames + 1, 0), nullptr);

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "common/util/VnAlloc.h"
 #include "effect/dsp/BandLimitDesigns.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/CascadeMath.h"
+#include "tests/support/FailingAllocations.h"
 
 namespace {
 
@@ -226,22 +226,15 @@ TEST(VnBandLimitFilterTest, ProcessingAndRequestsDoNotAllocate) {
 
 // Every allocation of the constructor can fail; it then answers null and leaks nothing.
 TEST(VnBandLimitFilterTest, FailedAllocationGivesNull) {
-  static int allowed;
-  static int made;
-  VnAllocHook saved = gMemAllocHook;
-  gMemAllocHook = [](int size) -> void* {
-    if (made++ >= allowed) return nullptr;
-    return std::malloc(static_cast<size_t>(size));
-  };
-  for (allowed = 0;; ++allowed) {
-    made = 0;
+  int allowed = 0;
+  for (;; ++allowed) {
+    FailingAllocations failing(allowed);
     VnBandLimitFilter* f = NewBandLimitFilter(2, 5);
     if (f) {
       FreeBandLimitFilter(f);
       break;
     }
   }
-  gMemAllocHook = saved;
   EXPECT_GT(allowed, 5);
 }
 

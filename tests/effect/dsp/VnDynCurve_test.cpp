@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "common/util/VnAlloc.h"
+#include "tests/support/FailingAllocations.h"
 
 namespace {
 
@@ -163,10 +163,11 @@ TEST(VnDynCurveTest, CreateReportsBadArgumentsAndAllocationFailure) {
   EXPECT_EQ(curve, nullptr);
   EXPECT_EQ(CreateDynCurve(&spec, nullptr), 0);
 
-  gMemAllocHook = [](int) -> void* { return nullptr; };
   curve = reinterpret_cast<VnDynCurve*>(&curve);
-  EXPECT_EQ(CreateDynCurve(&spec, &curve), 0);
-  gMemAllocHook = nullptr;
+  {
+    FailingAllocations failing(0);
+    EXPECT_EQ(CreateDynCurve(&spec, &curve), 0);
+  }
   EXPECT_EQ(curve, nullptr);
 }
 

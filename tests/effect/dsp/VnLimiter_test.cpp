@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "common/util/VnAlloc.h"
+#include "tests/support/FailingAllocations.h"
 
 namespace {
 
@@ -317,13 +317,8 @@ TEST(Limiter, CreationRefusesBadChannelCountsAndFailedAllocations) {
   EXPECT_EQ(LimiterCreate(44100.0f, 0), nullptr);
   EXPECT_EQ(LimiterCreate(44100.0f, 9), nullptr);
   for (int failAt = 0; failAt < 2; ++failAt) {
-    static int calls;
-    static int fail;
-    calls = 0;
-    fail = failAt;
-    gMemAllocHook = [](int size) -> void* { return calls++ == fail ? nullptr : std::malloc(size); };
+    FailingAllocations failing(failAt, FailingAllocations::kMem, FailingAllocations::kThatOneOnly);
     EXPECT_EQ(LimiterCreate(44100.0f, 2), nullptr) << "allocation " << failAt << " failing";
-    gMemAllocHook = nullptr;
   }
 }
 

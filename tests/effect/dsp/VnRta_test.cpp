@@ -14,6 +14,7 @@
 
 #include "common/util/VnAlloc.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/FailingAllocations.h"
 
 namespace {
 
@@ -260,13 +261,8 @@ TEST(Rta, CreationRefusesBadArgumentsAndFailedAllocations) {
   RtaFree(nullptr);
 
   for (int failAt = 0; failAt < 2; ++failAt) {
-    static int calls;
-    static int fail;
-    calls = 0;
-    fail = failAt;
-    gMemAllocHook = [](int size) -> void* { return calls++ == fail ? nullptr : std::malloc(size); };
+    FailingAllocations failing(failAt, FailingAllocations::kMem, FailingAllocations::kThatOneOnly);
     EXPECT_EQ(RtaCreate(2, config, 1), nullptr) << "allocation " << failAt << " failing";
-    gMemAllocHook = nullptr;
   }
 }
 

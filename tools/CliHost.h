@@ -1,0 +1,26 @@
+// The command-line host: runs the product on an audio file the way a plug-in host would, and
+// only through the effect host adapter. It plays the host's part first (the registry loaded
+// from and saved to a settings file, the application-data folder, the module path), opens one
+// instance at the file's rate and channel layout, applies a factory or user preset and
+// parameter settings, processes the file in host-sized blocks, writes the result and prints
+// the latency, the meters and the analyser's band levels.
+//
+//   kelvarine5-cli [options] INPUT OUTPUT ["NAME=VALUE" ...]
+//   kelvarine5-cli --list-presets | --list-params
+//
+// Nothing is written to OUTPUT unless the whole file was processed: the result goes to
+// "OUTPUT.part" first and replaces OUTPUT at the end.
+#pragma once
+
+#include <cstdio>
+
+class VnPluginC;
+
+// Exit codes.
+inline constexpr int kCliOk = 0;
+inline constexpr int kCliFailed = 1;  // a file, format, preset or parameter problem
+inline constexpr int kCliUsage = 2;   // the command line itself is wrong
+
+// Runs one command line (argv[0] is the program) against the plug-in object; the report goes
+// to out, errors and progress to err. Returns an exit code.
+int RunCliHost(int argc, const char* const* argv, VnPluginC* plugin, FILE* out, FILE* err);
