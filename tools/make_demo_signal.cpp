@@ -87,8 +87,9 @@ int main(int argc, char** argv) {
     const double padL = 0.08 * swell * (std::sin(2.0 * kPi * chord[0] * t) + std::sin(2.0 * kPi * chord[1] * t));
     const double padR = 0.08 * swell * (std::sin(2.0 * kPi * chord[1] * t) + std::sin(2.0 * kPi * chord[2] * t));
 
-    double left = 0.55 * (kick + bass) + 0.6 * snare + 0.7 * hat + padL;
-    double right = 0.55 * (kick + bass) + 0.5 * snare + 0.4 * hat + padR;
+    // Peaks stay just under full scale.
+    double left = 0.45 * (kick + bass) + 0.5 * snare + 0.6 * hat + padL;
+    double right = 0.45 * (kick + bass) + 0.4 * snare + 0.35 * hat + padR;
     if (t >= seconds - kTailSeconds) {
       left *= kTailGain;
       right *= kTailGain;

@@ -909,6 +909,61 @@ TEST_F(KV2FxTest, MonoToStereoWithASideChainKeepsBothOutputs) {
   for (int i = 0; i < n; ++i) ASSERT_NEAR(in[1][static_cast<size_t>(i)], key[static_cast<size_t>(i)], 1e-9);
 }
 
+TEST_F(KV2FxTest, RandomAutomationStaysFiniteAndBounded) {
+  // Every setting of the strip and its sections moved at random, smoothed or not, blocks of
+  // random length: nothing turns unstable or non-finite, and the task queue never loses a
+  // switch.
+  const float rate = 44100.0f;
+  StripPtr strip = MakeStrip(rate, 2, 2);
+  std::mt19937 gen(77);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  std::uniform_int_distribution<int> blockSize(1, 700);
+  const int n = 3 * static_cast<int>(rate);
+  Channels in = {Noise(n, 0.7, 40), Sine(220.0, rate, n, 0.9)};
+  // Switches and choices mostly take whole values (fractions now and then); the strip stays
+  // on most of the time.
+  auto pick = [&](const FxParam& p) {
+    float v = p.Min() + unit(gen) * (p.Max() - p.Min());
+    const bool choice = p.Max() - p.Min() <= 10.0f && p.Min() == std::floor(p.Min()) && p.Max() == std::floor(p.Max());
+    if (choice && unit(gen) < 0.7f) v = std::round(v);
+    return v;
+  };
+  Channels out;
+  for (int done = 0; done < n;) {
+    const int changes = static_cast<int>(unit(gen) * 4.0f);
+    for (int k = 0; k < changes; ++k) {
+      const bool smooth = unit(gen) < 0.8f;
+      if (unit(gen) < 0.6f) {
+        int record = static_cast<int>(unit(gen) * KV2Fx::kRecordCount) % KV2Fx::kRecordCount;
+        if (record >= 53 && record <= 94) record = KV2Fx::kRecEnable;
+        const float v = record == KV2Fx::kRecEnable ? (unit(gen) < 0.8f ? 1.0f : 0.0f) : pick(strip->Record(record));
+        Set(*strip, record, v, smooth);
+      } else {
+        const int section = static_cast<int>(unit(gen) * 3.0f) % 3;
+        const int binding = DynFx::kEnable + static_cast<int>(unit(gen) * 14.0f) % 14;
+        FxParam& p = strip->Section(section).Param(static_cast<DynFx::Binding>(binding));
+        SetSection(*strip, section, static_cast<DynFx::Binding>(binding), pick(p), smooth);
+      }
+    }
+    const int frames = std::min(blockSize(gen), n - done);
+    RunFx(*strip, in, out, 2, {frames}, done, frames);
+    done += frames;
+  }
+  for (int c = 0; c < 2; ++c)
+    for (int i = 0; i < n; ++i) {
+      const float v = out[static_cast<size_t>(c)][static_cast<size_t>(i)];
+      // Boosts stacked at random stay far below this; an unstable filter passes it at once.
+      ASSERT_TRUE(std::isfinite(v) && std::fabs(v) < 1e6f) << c << " " << i << " " << v;
+    }
+  // The switches end in the state their records ask for once everything has run.
+  Channels tail;
+  RunFx(*strip, in, tail, 2, {512}, 0, 8192);
+  EXPECT_EQ(strip->Enabled(), static_cast<int>(strip->Record(KV2Fx::kRecEnable).Value()));
+  EXPECT_EQ(strip->LimOn(), static_cast<int>(strip->Record(KV2Fx::kRecLimiterEnable).Value()));
+  EXPECT_EQ(strip->EqOn(), static_cast<int>(strip->Record(KV2Fx::kRecEqEnable).Value()));
+  EXPECT_EQ(strip->EqPre(), static_cast<int>(strip->Record(KV2Fx::kRecEqPrePost).Value()));
+}
+
 TEST_F(KV2FxTest, FailedAllocationThrowsAndLeaksNothing) {
   // Fails the plain-layer allocations one after another until construction succeeds.
   for (int failAt = 0;; ++failAt) {

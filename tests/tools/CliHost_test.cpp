@@ -15,8 +15,10 @@
 #include "common/VnFxHostC.h"
 #include "common/VnPluginC.h"
 #include "common/VnfxC.h"
-#include "effect/KvParamIndex.h"
+#include "common/util/VnRegistry.h"
 #include "common/VnPreset.h"
+#include "effect/KvParamIndex.h"
+#include "platform/win32/desktop.h"
 #include "tests/common/TestEffect.h"
 #include "tests/support/TestDesktop.h"
 
@@ -114,8 +116,9 @@ std::string ReadAll(FILE* f) {
 
 class CliHostTest : public DesktopTest {
  protected:
-  CliRun Cli(std::vector<std::string> args) {
-    args.insert(args.begin(), {"kelvarine5-cli", "--home", root_.path(), "--quiet"});
+  CliRun Cli(std::vector<std::string> args, bool quiet = true) {
+    args.insert(args.begin(), {"kelvarine5-cli", "--home", root_.path()});
+    if (quiet) args.insert(args.begin() + 3, "--quiet");
     std::vector<const char*> argv;
     for (const auto& a : args) argv.push_back(a.c_str());
     FILE* out = std::tmpfile();
@@ -265,9 +268,32 @@ TEST_F(CliHostTest, ListsAndTheHostsSettingsFile) {
   ASSERT_EQ(r.code, kCliOk) << r.err;
   EXPECT_NE(r.out.find("  0  Gain"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("  4  Unbound"), std::string::npos) << r.out;
-  // The host keeps its registry between runs, and the plug-in found its user preset folder.
-  EXPECT_TRUE(Exists(root_.path() + "/settings.reg"));
+  // The plug-in found its user preset folder.
   EXPECT_TRUE(Exists(root_.path() + "/AppData/Vornhelm"));
+
+  // The host keeps its registry between runs: what the file held is loaded and saved again.
+  const std::string settings = root_.path() + "/settings.reg";
+  ASSERT_TRUE(Exists(settings));
+  ASSERT_TRUE(WriteRegistryDword("Software\\Vornhelm\\CliTest", "KVEQRange", 24));
+  ASSERT_TRUE(desktop::SaveRegistry(settings));
+  desktop::ResetRegistry();
+  ASSERT_EQ(Cli({"--list-presets"}).code, kCliOk);
+  desktop::ResetRegistry();
+  ASSERT_TRUE(desktop::LoadRegistry(settings));
+  DWORD range = 0;
+  EXPECT_TRUE(ReadRegistryDword("Software\\Vornhelm\\CliTest", "KVEQRange", &range));
+  EXPECT_EQ(range, 24u);
+}
+
+TEST_F(CliHostTest, LongFilesShowProgress) {
+  ASSERT_TRUE(WriteAudio(In("long.wav"), Sines(8000, 1, 8000 * 11)));
+  CliRun r = Cli({In("long.wav"), In("long-out.wav")});
+  ASSERT_EQ(r.code, kCliOk);
+  EXPECT_EQ(r.err, "");  // --quiet
+  r = Cli({In("long.wav"), In("long-out.wav")}, false);
+  ASSERT_EQ(r.code, kCliOk);
+  EXPECT_NE(r.err.find("processing: 10%\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("processing: 100%\n"), std::string::npos) << r.err;
 }
 
 }  // namespace
