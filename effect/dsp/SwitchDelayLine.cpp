@@ -123,7 +123,17 @@ void FreeSwitchDelayLine(SwitchDelayLine* line) {
   MemFree(line);
 }
 
-void SwitchDelayLineClear(SwitchDelayLine* line) { ZeroRing(line); }
+// With the ring silent there is nothing left to fade: a running crossfade ends at its target
+// at once. Left running, it would first play a fade of silence (or of what is stored after the
+// clear, at the old alignment) and only then take a request made meanwhile, with a jump.
+void SwitchDelayLineClear(SwitchDelayLine* line) {
+  if (line->crossfadeLeft > 0) {
+    line->delay = line->targetDelay;
+    line->readIndex = (line->writeIndex - line->targetDelay) & line->mask;
+    line->crossfadeLeft = 0;
+  }
+  ZeroRing(line);
+}
 
 void SwitchDelayLineSetDelay(SwitchDelayLine* line, int frames) { Request(line, frames, 0); }
 

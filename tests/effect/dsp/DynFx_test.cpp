@@ -335,6 +335,39 @@ TEST(DynFxTest, EngineSwitchWithLookAheadLeavesNoGap) {
   }
 }
 
+// An engine stopped in the middle of its look-ahead crossfade (the section switched off while
+// it ran) and switched to later with another look-ahead starts from a clean state: with the
+// threshold above the signal the output is the input delayed by the new look-ahead from the
+// moment the switch starts, with no fade of stale audio and no jump in alignment.
+TEST(DynFxTest, EngineStoppedDuringALookAheadChangeComesBackAligned) {
+  const int frames = 16000;
+  const Channels in = {Sine(440.0, kRate, frames, 0.25), Sine(440.0, kRate, frames, 0.25, 0.5)};
+  auto fx = MakeSection();
+  PostValue(*fx, fx->Param(DynFx::kThresh), 0.0f, false);
+  PostValue(*fx, fx->Param(DynFx::kKnee), 2.0f, false);
+  PostValue(*fx, fx->Param(DynFx::kMode), 2.0f, false);
+  Channels out;
+  RunFx(*fx, in, out, 2, {128}, 0, 2048);
+  // The Vintage engine's 5 ms look-ahead crossfade lasts twice the section's off fade.
+  PostValue(*fx, fx->Param(DynFx::kLook), 3.0f, true);
+  PostValue(*fx, fx->Param(DynFx::kEnable), 0.0f, true);
+  RunFx(*fx, in, out, 2, {128}, 2048, 2048);
+  PostValue(*fx, fx->Param(DynFx::kMode), 0.0f, true);
+  RunFx(*fx, in, out, 2, {128}, 4096, 1024);
+  ASSERT_EQ(fx->CleanActive(), 1);
+  PostValue(*fx, fx->Param(DynFx::kEnable), 1.0f, true);
+  RunFx(*fx, in, out, 2, {128}, 5120, 3072);
+  PostValue(*fx, fx->Param(DynFx::kLook), 1.0f, true);
+  RunFx(*fx, in, out, 2, {128}, 8192, 2048);
+  PostValue(*fx, fx->Param(DynFx::kMode), 2.0f, true);
+  RunFx(*fx, in, out, 2, {128}, 10240, frames - 10240);
+  EXPECT_EQ(fx->CleanActive(), 0);
+  const int delay = static_cast<int>(kRate * 0.001);
+  for (int ch = 0; ch < 2; ++ch)
+    for (int i = 10240; i < frames; ++i)
+      ASSERT_NEAR(out[ch][i], in[ch][i - delay], 2e-5) << "channel " << ch << ", frame " << i;
+}
+
 // Switching the section on and off (also during an engine switch) never clicks on a steady
 // sine.
 TEST(DynFxTest, OnOffAndSwitchScriptDoesNotClick) {

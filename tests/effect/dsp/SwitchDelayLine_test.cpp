@@ -222,6 +222,28 @@ TEST(SwitchDelayLineTest, ClearSilencesTheRingButKeepsTheDelay) {
   EXPECT_EQ(FindImpulse(out), 60);
 }
 
+// A clear in the middle of a crossfade (an engine reset after its look-ahead changed) leaves
+// nothing to fade: the line stands at the crossfade's target at once, and a request made then
+// is taken at the next call instead of after a fade of silence.
+TEST(SwitchDelayLineTest, ClearEndsARunningCrossfadeAtItsTarget) {
+  for (int done : {40, 200}) {  // in the fade-out half, in the fade-in half
+    SCOPED_TRACE(done);
+    LinePtr line(NewSwitchDelayLine(240, 0));
+    SwitchDelayLineSetFadeLength(line.get(), 176);
+    SwitchDelayLineSetDelaySmooth(line.get(), 220);
+    Process(line.get(), Signal(done), {64});
+    SwitchDelayLineClear(line.get());
+    EXPECT_EQ(line->crossfadeLeft, 0);
+    EXPECT_EQ(line->delay, 220);
+    SwitchDelayLineSetDelay(line.get(), 48);
+    std::vector<float> impulse(400, 0.0f);
+    impulse[5] = 1.0f;
+    const std::vector<float> out = Process(line.get(), impulse, {64});
+    EXPECT_EQ(FindImpulse(out), 5 + 48);
+    EXPECT_EQ(out[5 + 48], 1.0f);
+  }
+}
+
 TEST(DelayBankTest, EveryChannelGetsTheSetting) {
   BankPtr bank(NewDelayBank(2, 240, 0));
   ASSERT_TRUE(bank);
