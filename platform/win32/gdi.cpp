@@ -58,12 +58,7 @@ void RemoveDc(HDC handle) {
   Gdi().dcs.erase(reinterpret_cast<uintptr_t>(handle));
 }
 
-HGDIOBJ AddObject(std::unique_ptr<GdiObject> object) {
-  object->handle = reinterpret_cast<HGDIOBJ>(NewHandleValue());
-  HGDIOBJ handle = object->handle;
-  Gdi().objects[reinterpret_cast<uintptr_t>(handle)] = std::move(object);
-  return handle;
-}
+HGDIOBJ AddObject(std::unique_ptr<GdiObject> object) { return AddGdiObject(std::move(object)); }
 
 HBITMAP NewBitmap(int width, int height, bool bottomUp, bool dib) {
   auto object = std::make_unique<GdiObject>();
@@ -90,6 +85,19 @@ Dc* LookupDc(HDC dc) {
   auto& dcs = Gdi().dcs;
   auto it = dcs.find(reinterpret_cast<uintptr_t>(dc));
   return it == dcs.end() ? nullptr : it->second.get();
+}
+
+std::vector<Dc*> LiveDcs() {
+  std::vector<Dc*> all;
+  for (auto& [handle, dc] : Gdi().dcs) all.push_back(dc.get());
+  return all;
+}
+
+HGDIOBJ AddGdiObject(std::unique_ptr<GdiObject> object) {
+  object->handle = reinterpret_cast<HGDIOBJ>(NewHandleValue());
+  HGDIOBJ handle = object->handle;
+  Gdi().objects[reinterpret_cast<uintptr_t>(handle)] = std::move(object);
+  return handle;
 }
 
 GdiObject* LookupGdiObject(HGDIOBJ object) {
@@ -216,6 +224,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     int kind = SelectClipRgn(dc, static_cast<HRGN>(object));
     return reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(kind));
   }
+  if (o->kind != GdiKind::Bitmap) return SelectDrawingObject(*d, *o);
   // Bitmaps go only into memory DCs, and into one at a time.
   if (d->kind != DcKind::Memory) return nullptr;
   if (!o->stock && o->selectedInto && o->selectedInto != dc) return nullptr;
@@ -234,12 +243,14 @@ BOOL DeleteObject(HGDIOBJ object) {
   }
   if (o->stock) return TRUE;
   if (o->selectedInto && LookupDc(o->selectedInto)) return FALSE;
+  if (DrawingObjectInUse(object)) return FALSE;
   Gdi().objects.erase(reinterpret_cast<uintptr_t>(object));
   return TRUE;
 }
 
 int GetObjectA(HGDIOBJ object, int size, LPVOID buffer) {
   GdiObject* o = LookupGdiObject(object);
+  if (o && o->kind != GdiKind::Bitmap && o->kind != GdiKind::Region) return GetDrawingObject(*o, size, buffer);
   if (!o || o->kind != GdiKind::Bitmap) return 0;
   BITMAP bm{};
   bm.bmWidth = o->pixels.width;
@@ -271,11 +282,19 @@ DWORD GetObjectType(HGDIOBJ object) {
   if (Dc* d = LookupDc(static_cast<HDC>(object))) return d->kind == DcKind::Memory ? OBJ_MEMDC : OBJ_DC;
   GdiObject* o = LookupGdiObject(object);
   if (!o) return 0;
-  return o->kind == GdiKind::Bitmap ? OBJ_BITMAP : OBJ_REGION;
+  switch (o->kind) {
+    case GdiKind::Bitmap: return OBJ_BITMAP;
+    case GdiKind::Region: return OBJ_REGION;
+    case GdiKind::Pen: return OBJ_PEN;
+    case GdiKind::Brush: return OBJ_BRUSH;
+    case GdiKind::Font: return OBJ_FONT;
+  }
+  return 0;
 }
 
 HGDIOBJ GetCurrentObject(HDC dc, UINT type) {
   Dc* d = LookupDc(dc);
+  if (d && type != OBJ_BITMAP) return CurrentDrawingObject(*d, type);
   if (!d || type != OBJ_BITMAP || d->kind != DcKind::Memory) return nullptr;
   return d->bitmap;
 }

@@ -2,7 +2,9 @@
 // primitives, which draw through DcSurface within DcClip).
 #pragma once
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/win32/region.h"
 #include "platform/win32/surface.h"
@@ -20,9 +22,14 @@ struct Dc {
   POINT viewport{0, 0};
   std::optional<Region> clip;       // set by SelectClipRgn, device coordinates
   std::optional<Region> paintArea;  // paint DCs: the update region taken by BeginPaint
+  // Drawing objects selected; null means the DC's default stock object (see gdi_draw.cpp).
+  HGDIOBJ pen = nullptr;
+  HGDIOBJ brush = nullptr;
+  HGDIOBJ font = nullptr;
+  POINT position{0, 0};  // current position for LineTo, logical coordinates
 };
 
-enum class GdiKind { Bitmap, Region };
+enum class GdiKind { Bitmap, Region, Pen, Brush, Font };
 
 struct GdiObject {
   HGDIOBJ handle = nullptr;
@@ -34,15 +41,33 @@ struct GdiObject {
   HDC selectedInto = nullptr;
   // Regions
   Region region;
+  // Pens, brushes and fonts: their creation records (see gdi_draw.cpp, gdi_font.cpp)
+  int penStyle = 0;
+  int penWidth = 0;
+  COLORREF color = 0;
+  UINT brushStyle = 0;
+  int hatch = 0;
+  std::vector<char> fontRecord;  // a LOGFONTA
 };
 
 Dc* LookupDc(HDC dc);
+// Adds an object to the handle table and answers its new handle.
+HGDIOBJ AddGdiObject(std::unique_ptr<GdiObject> object);
 GdiObject* LookupGdiObject(HGDIOBJ object);
+std::vector<Dc*> LiveDcs();
 
 // The pixels a DC draws into; not Valid() when it has none (a screen DC, a stale window).
 Surface DcSurface(const Dc& dc);
 // Where a DC may draw, in device coordinates: its surface, within the paint area and the
 // clip region.
 Region DcClip(const Dc& dc);
+
+// Pens, brushes and fonts (gdi_draw.cpp): selection answers the object replaced; an object
+// selected into a live DC is not deleted; GetObjectA answers the creation record.
+HGDIOBJ SelectDrawingObject(Dc& dc, GdiObject& object);
+bool DrawingObjectInUse(HGDIOBJ object);
+int GetDrawingObject(const GdiObject& object, int size, void* buffer);
+HGDIOBJ CurrentDrawingObject(const Dc& dc, UINT type);
+HGDIOBJ AddFontObject(const LOGFONTA& font);
 
 }  // namespace kvwin

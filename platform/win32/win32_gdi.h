@@ -122,3 +122,130 @@ int SelectClipRgn(HDC dc, HRGN region);
 int GetClipBox(HDC dc, LPRECT rect);
 // Whether any part of a rectangle in logical coordinates may be drawn.
 BOOL RectVisible(HDC dc, const RECT* rect);
+
+// ---- Drawing: pens, brushes, fonts, lines, shapes, fills, pixels and alpha blending ----
+// Everything draws in logical coordinates (moved by the viewport origin) and only inside the
+// DC's clip. A DC starts with BLACK_PEN, WHITE_BRUSH and SYSTEM_FONT selected and its current
+// position at (0, 0).
+
+struct LOGPEN {
+  UINT lopnStyle;
+  POINT lopnWidth;
+  COLORREF lopnColor;
+};
+
+struct LOGBRUSH {
+  UINT lbStyle;
+  COLORREF lbColor;
+  ULONG_PTR lbHatch;
+};
+
+#define LF_FACESIZE 32
+struct LOGFONTA {
+  LONG lfHeight;
+  LONG lfWidth;
+  LONG lfEscapement;
+  LONG lfOrientation;
+  LONG lfWeight;
+  BYTE lfItalic;
+  BYTE lfUnderline;
+  BYTE lfStrikeOut;
+  BYTE lfCharSet;
+  BYTE lfOutPrecision;
+  BYTE lfClipPrecision;
+  BYTE lfQuality;
+  BYTE lfPitchAndFamily;
+  CHAR lfFaceName[LF_FACESIZE];
+};
+
+struct BLENDFUNCTION {
+  BYTE BlendOp;
+  BYTE BlendFlags;
+  BYTE SourceConstantAlpha;
+  BYTE AlphaFormat;
+};
+
+// Pen styles.
+#define PS_SOLID 0
+#define PS_DASH 1
+#define PS_DOT 2
+#define PS_NULL 5
+
+// Brush styles and hatches.
+#define BS_SOLID 0
+#define BS_NULL 1
+#define BS_HOLLOW BS_NULL
+#define BS_HATCHED 2
+#define HS_HORIZONTAL 0
+#define HS_VERTICAL 1
+#define HS_FDIAGONAL 2
+#define HS_BDIAGONAL 3
+#define HS_CROSS 4
+#define HS_DIAGCROSS 5
+
+// Font weights.
+#define FW_DONTCARE 0
+#define FW_NORMAL 400
+#define FW_BOLD 700
+
+// Stock objects.
+#define WHITE_BRUSH 0
+#define LTGRAY_BRUSH 1
+#define GRAY_BRUSH 2
+#define DKGRAY_BRUSH 3
+#define BLACK_BRUSH 4
+#define NULL_BRUSH 5
+#define HOLLOW_BRUSH NULL_BRUSH
+#define WHITE_PEN 6
+#define BLACK_PEN 7
+#define NULL_PEN 8
+#define SYSTEM_FONT 13
+#define DEFAULT_GUI_FONT 17
+
+// GetDeviceCaps indices.
+#define BITSPIXEL 12
+#define PLANES 14
+#define LOGPIXELSX 88
+#define LOGPIXELSY 90
+
+// Alpha blending.
+#define AC_SRC_OVER 0x00
+#define AC_SRC_ALPHA 0x01
+
+HGDIOBJ GetStockObject(int object);
+// Widths 0 and 1 are one pixel. A dotted pen wider than one pixel draws solid.
+HPEN CreatePen(int style, int width, COLORREF color);
+// BS_SOLID, BS_NULL and BS_HATCHED (the six HS_ hatches, painted over the DC's white
+// background on an 8 x 8 grid fixed to the device origin).
+HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
+HBRUSH CreateSolidBrush(COLORREF color);
+
+// Fills left..right-1, top..bottom-1 with the brush (a brush object or a system colour + 1).
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+// Outline with the selected pen on the rectangle's border pixels, inside filled with the
+// selected brush; right and bottom are exclusive.
+BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
+BOOL InvertRect(HDC dc, const RECT* rect);
+// Fills by the alternate (even-odd) rule with the selected brush, then outlines with the pen.
+BOOL Polygon(HDC dc, const POINT* points, int count);
+BOOL MoveToEx(HDC dc, int x, int y, LPPOINT old);
+BOOL GetCurrentPositionEx(HDC dc, LPPOINT position);
+// Draws from the current position up to, not including, (x, y), and moves there.
+BOOL LineTo(HDC dc, int x, int y);
+// CLR_INVALID outside the clip or the surface.
+COLORREF GetPixel(HDC dc, int x, int y);
+// Answers the colour set, or CLR_INVALID (-1) when the point is not drawable.
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
+// Source-over with premultiplied colours: destination = source + destination × (255 − source
+// alpha) / 255, per channel and for alpha. Source and destination sizes must match (no
+// stretching here) and the source rectangle must lie inside the source surface.
+BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
+                int srcHeight, BLENDFUNCTION blend);
+
+// Fonts only make handles: the editor draws its text from bitmap fonts.
+HFONT CreateFontIndirectA(const LOGFONTA* font);
+// LOGPIXELSX / LOGPIXELSY answer 96, BITSPIXEL 32, PLANES 1; other indices 0.
+int GetDeviceCaps(HDC dc, int index);
+// number × numerator / denominator, rounded half away from zero; -1 when the denominator is 0
+// or the result does not fit in an int.
+int MulDiv(int number, int numerator, int denominator);

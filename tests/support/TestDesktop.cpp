@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "common/util/VnGlobals.h"
+#include "gui/CwSharedResources.h"
 #include "platform/win32/desktop.h"
 
 TempDir::TempDir() {
@@ -21,10 +22,13 @@ TempDir::~TempDir() {
 void DesktopTest::SetUp() {
   desktop::Reset();
   ResetGlobalsForTests();
+  // A fresh desktop has new GDI objects and cursor handles.
+  CwResetGuiStateForTests();
   desktop::SetFolderRoot(root_.path());
 }
 
 void DesktopTest::TearDown() {
+  CwResetGuiStateForTests();
   desktop::Reset();
   ResetGlobalsForTests();
 }

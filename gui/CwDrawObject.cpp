@@ -1,0 +1,3 @@
+#include "gui/CwDrawObject.h"
+
+CwDrawObject::~CwDrawObject() = default;

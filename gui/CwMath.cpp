@@ -1,0 +1,21 @@
+#include "gui/CwMath.h"
+
+#include <climits>
+#include <cmath>
+
+int CwRoundToInt(float value) {
+  // In double, so adding the half is exact for every float.
+  double v = value;
+  if (std::isnan(v)) return 0;
+  v = v > 0 ? v + 0.5 : v - 0.5;
+  if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+  if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(v);
+}
+
+float CwAbsF(float value) { return std::fabs(value); }
+
+int CwAbsI(int value) {
+  if (value == INT_MIN) return INT_MAX;
+  return value < 0 ? -value : value;
+}
