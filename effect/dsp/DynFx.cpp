@@ -257,6 +257,10 @@ void DynFx::StartFades() {
 
 // Both engines fade at their inputs, ahead of their look-ahead delays, so their delayed fades
 // meet at the output; both keep running until the faded tails have passed the delay.
+// Here and when the section switches on, the engine faded in is reset with its framework state
+// (ResetState): it may have stopped at or inside one of its own crossfades, and its waiting
+// settings would then stay blocked until it had completed a steady block, playing its old ones
+// all through the fade.
 void DynFx::SwitchFadeTask(InterpTaskFx* fx) {
   DynFx* self = Self(fx);
   const int mode = Trunc(self->Value(kMode));
@@ -265,9 +269,9 @@ void DynFx::SwitchFadeTask(InterpTaskFx* fx) {
   self->RequestTransition(self->transitionLength + self->LookAheadFrames());
   self->transitionKind = kEngineSwitch;
   if (self->CleanActive())
-    self->vintage->Reset();
+    self->vintage->ResetState();
   else
-    self->clean->Reset();
+    self->clean->ResetState();
   self->StartFades();
 }
 
@@ -289,9 +293,9 @@ void DynFx::EnableFadeTask(InterpTaskFx* fx) {
   self->enableTarget = Trunc(self->Value(kEnable)) != 0 ? 1 : 0;
   if (self->enableTarget) {
     if (self->CleanActive())
-      self->clean->Reset();
+      self->clean->ResetState();
     else
-      self->vintage->Reset();
+      self->vintage->ResetState();
   }
   self->StartFades();
 }

@@ -368,6 +368,35 @@ TEST(DynFxTest, EngineStoppedDuringALookAheadChangeComesBackAligned) {
       ASSERT_NEAR(out[ch][i], in[ch][i - delay], 2e-5) << "channel " << ch << ", frame " << i;
 }
 
+// An engine that stopped running at the end of one of its own crossfades (here the Clean
+// engine's monitor fade, which ended with the section's off fade) takes the settings that
+// waited for it as soon as it runs again. With the side chain monitored through a 4 kHz
+// high-pass, a 150 Hz sine stays near silent through the switch back to that engine; played
+// with its old, unfiltered side chain first, it would swell to full level and then drop.
+TEST(DynFxTest, EngineTakesItsWaitingSettingsAsSoonAsItRunsAgain) {
+  const int frames = 24000;
+  const Channels in = StereoSine(150.0, frames, 0.6);
+  auto fx = MakeSection();
+  PostValue(*fx, fx->Param(DynFx::kThresh), 0.0f, false);
+  Channels out;
+  RunFx(*fx, in, out, 2, {256}, 0, 4096);
+  PostValue(*fx, fx->Param(DynFx::kScMon), 1.0f, true);
+  PostValue(*fx, fx->Param(DynFx::kEnable), 0.0f, true);
+  RunFx(*fx, in, out, 2, {256}, 4096, 2048);
+  PostValue(*fx, fx->Param(DynFx::kMode), 2.0f, true);
+  PostValue(*fx, fx->Param(DynFx::kScMode), 1.0f, true);
+  PostValue(*fx, fx->Param(DynFx::kScEqType), 6.0f, true);
+  PostValue(*fx, fx->Param(DynFx::kScEqFreq), 4000.0f, true);
+  RunFx(*fx, in, out, 2, {256}, 6144, 2048);
+  ASSERT_EQ(fx->CleanActive(), 0);
+  PostValue(*fx, fx->Param(DynFx::kEnable), 1.0f, true);
+  RunFx(*fx, in, out, 2, {256}, 8192, 4096);
+  PostValue(*fx, fx->Param(DynFx::kMode), 0.0f, true);
+  RunFx(*fx, in, out, 2, {256}, 12288, frames - 12288);
+  EXPECT_EQ(fx->CleanActive(), 1);
+  for (int ch = 0; ch < 2; ++ch) EXPECT_LT(PeakOf(out[ch], 9216, frames), 0.02) << ch;
+}
+
 // Switching the section on and off (also during an engine switch) never clicks on a steady
 // sine.
 TEST(DynFxTest, OnOffAndSwitchScriptDoesNotClick) {
