@@ -7,52 +7,28 @@
 
 #include "platform/win32/desktop.h"
 #include "platform/win32/win32.h"
+#include "tests/support/TestCanvas.h"
 #include "tests/support/TestDesktop.h"
 
 namespace {
 
-// A memory DC drawing into a top-down 32-bit DIB section whose pixels the test reads.
-class Canvas {
+// The shared canvas with row pictures and colour counts for the drawing tests.
+class Canvas : public TestCanvas {
  public:
-  Canvas(int width, int height) : width_(width) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    dc = CreateCompatibleDC(nullptr);
-    void* bits = nullptr;
-    bitmap_ = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    bits_ = static_cast<uint32_t*>(bits);
-    old_ = SelectObject(dc, bitmap_);
-  }
-  ~Canvas() {
-    SelectObject(dc, old_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc);
-  }
-  uint32_t& At(int x, int y) { return bits_[y * width_ + x]; }
+  using TestCanvas::TestCanvas;
   // The painted pixels of a row as a string: '#' where the pixel is `color`, '.' elsewhere.
   std::string Row(int y, uint32_t color, int from = 0, int to = -1) {
     std::string s;
-    for (int x = from; x < (to < 0 ? width_ : to); ++x) s += (At(x, y) & 0xFFFFFFu) == color ? '#' : '.';
+    for (int x = from; x < (to < 0 ? width() : to); ++x) s += Rgb(x, y) == color ? '#' : '.';
     return s;
   }
-  int Count(uint32_t color, int height) {
+  // Pixels of `color` in the first `rows` rows.
+  int Count(uint32_t color, int rows) {
     int n = 0;
-    for (int i = 0; i < width_ * height; ++i) n += (bits_[i] & 0xFFFFFFu) == color;
+    for (int y = 0; y < rows; ++y)
+      for (int x = 0; x < width(); ++x) n += Rgb(x, y) == color;
     return n;
   }
-
-  HDC dc = nullptr;
-
- private:
-  int width_;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ old_ = nullptr;
-  uint32_t* bits_ = nullptr;
 };
 
 constexpr uint32_t kRed = 0xFF0000u;  // as stored: 0x00RRGGBB
