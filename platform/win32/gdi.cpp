@@ -121,6 +121,12 @@ Surface DcSurface(const Dc& dc) {
   }
 }
 
+LONG ClampToLong(int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+RECT ShiftedRect(const RECT& r, int64_t dx, int64_t dy) {
+  return RECT{ClampToLong(r.left + dx), ClampToLong(r.top + dy), ClampToLong(r.right + dx), ClampToLong(r.bottom + dy)};
+}
+
 Region DcClip(const Dc& dc) {
   Surface s = DcSurface(dc);
   Region area = RegionFromRect(Bounds(s));
@@ -148,10 +154,8 @@ void FillDcRect(HDC handle, const RECT& rect, COLORREF color) {
   if (!dc) return;
   Surface s = DcSurface(*dc);
   if (!s.Valid()) return;
-  RECT device{rect.left + dc->viewport.x, rect.top + dc->viewport.y, rect.right + dc->viewport.x,
-              rect.bottom + dc->viewport.y};
   Region area = DcClip(*dc);
-  RegionClipToRect(area, device);
+  RegionClipToRect(area, DeviceRect(rect, dc->viewport));
   uint32_t pixel = (static_cast<uint32_t>(GetRValue(color)) << 16) | (static_cast<uint32_t>(GetGValue(color)) << 8) |
                    GetBValue(color);
   for (const RECT& r : area.rects)
@@ -319,9 +323,10 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
   }
   Surface to = DcSurface(*d);
   if (!to.Valid() || width == 0 || height == 0) return TRUE;
-  int dx = x + d->viewport.x, dy = y + d->viewport.y;
+  // Positions in 64 bits: only the clipped rectangles, which lie on the surfaces, are ints.
+  int64_t dx = int64_t{x} + d->viewport.x, dy = int64_t{y} + d->viewport.y;
   Region area = DcClip(*d);
-  RegionClipToRect(area, RECT{dx, dy, dx + width, dy + height});
+  RegionClipToRect(area, ShiftedRect(RECT{0, 0, width, height}, dx, dy));
   if (!needsSource) {
     uint32_t pixel = rop == WHITENESS ? 0x00FFFFFFu : 0u;
     for (const RECT& r : area.rects)
@@ -330,16 +335,18 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
   }
   Surface from = DcSurface(*s);
   if (!from.Valid()) return TRUE;
-  int sx = srcX + s->viewport.x, sy = srcY + s->viewport.y;
-  RECT srcBlock = RectIntersection(RECT{sx, sy, sx + width, sy + height}, Bounds(from));
+  int64_t sx = int64_t{srcX} + s->viewport.x, sy = int64_t{srcY} + s->viewport.y;
+  RECT srcBlock = RectIntersection(ShiftedRect(RECT{0, 0, width, height}, sx, sy), Bounds(from));
   if (RectIsEmpty(srcBlock)) return TRUE;
   // The destination rectangle that the available source covers.
-  RegionClipToRect(
-      area, RECT{srcBlock.left - sx + dx, srcBlock.top - sy + dy, srcBlock.right - sx + dx, srcBlock.bottom - sy + dy});
+  RegionClipToRect(area, ShiftedRect(srcBlock, dx - sx, dy - sy));
+  // Source position of a destination position: on the source surface once the area is clipped.
+  auto srcX0 = [&](int destX) { return static_cast<int>(destX - dx + sx); };
+  auto srcY0 = [&](int destY) { return static_cast<int>(destY - dy + sy); };
   if (from.top != to.top) {
     for (const RECT& r : area.rects)
       for (int row = r.top; row < r.bottom; ++row)
-        std::memcpy(to.At(r.left, row), from.At(r.left - dx + sx, row - dy + sy),
+        std::memcpy(to.At(r.left, row), from.At(srcX0(r.left), srcY0(row)),
                     sizeof(uint32_t) * static_cast<size_t>(r.right - r.left));
     return TRUE;
   }
@@ -351,7 +358,7 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
                 sizeof(uint32_t) * bw);
   for (const RECT& r : area.rects)
     for (int row = r.top; row < r.bottom; ++row) {
-      int by = row - dy + sy - srcBlock.top, bx = r.left - dx + sx - srcBlock.left;
+      int by = srcY0(row) - srcBlock.top, bx = srcX0(r.left) - srcBlock.left;
       std::memcpy(to.At(r.left, row), &block[static_cast<size_t>(by) * bw + bx], sizeof(uint32_t) * (r.right - r.left));
     }
   return TRUE;
@@ -376,8 +383,7 @@ BOOL OffsetViewportOrgEx(HDC dc, int dx, int dy, LPPOINT old) {
   Dc* d = LookupDc(dc);
   if (!d) return FALSE;
   if (old) *old = d->viewport;
-  d->viewport.x += dx;
-  d->viewport.y += dy;
+  d->viewport = POINT{ClampToLong(int64_t{d->viewport.x} + dx), ClampToLong(int64_t{d->viewport.y} + dy)};
   return TRUE;
 }
 
@@ -419,18 +425,14 @@ int GetClipBox(HDC dc, LPRECT rect) {
   Dc* d = LookupDc(dc);
   if (!d || !rect) return RGN_ERROR;
   Region area = DcClip(*d);
-  RECT b = RegionBounds(area);
-  OffsetRect(&b, -d->viewport.x, -d->viewport.y);
-  *rect = b;
+  *rect = ShiftedRect(RegionBounds(area), -int64_t{d->viewport.x}, -int64_t{d->viewport.y});
   return RegionKind(area);
 }
 
 BOOL RectVisible(HDC dc, const RECT* rect) {
   Dc* d = LookupDc(dc);
   if (!d || !rect) return FALSE;
-  RECT device = *rect;
-  OffsetRect(&device, d->viewport.x, d->viewport.y);
-  return RegionIntersectsRect(DcClip(*d), device) ? TRUE : FALSE;
+  return RegionIntersectsRect(DcClip(*d), DeviceRect(*rect, d->viewport)) ? TRUE : FALSE;
 }
 
 namespace desktop {

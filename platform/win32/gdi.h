@@ -2,6 +2,7 @@
 // primitives, which draw through DcSurface within DcClip).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -61,6 +62,12 @@ Surface DcSurface(const Dc& dc);
 // Where a DC may draw, in device coordinates: its surface, within the paint area and the
 // clip region.
 Region DcClip(const Dc& dc);
+// Coordinates beyond the int range stay at its ends, so that wild input clips instead of wrapping.
+LONG ClampToLong(int64_t v);
+// A rectangle moved by (dx, dy), computed without overflow.
+RECT ShiftedRect(const RECT& r, int64_t dx, int64_t dy);
+// A rectangle in logical coordinates moved to device coordinates.
+inline RECT DeviceRect(const RECT& r, const POINT& viewport) { return ShiftedRect(r, viewport.x, viewport.y); }
 
 // Pens, brushes and fonts (gdi_draw.cpp): selection answers the object replaced; an object
 // selected into a live DC is not deleted; GetObjectA answers the creation record.

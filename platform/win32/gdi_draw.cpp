@@ -156,13 +156,6 @@ bool BrushPixel(const GdiObject* brush, int64_t x, int64_t y, uint32_t* pixel) {
   return true;
 }
 
-// A rectangle in logical coordinates moved to device coordinates, kept inside the int range.
-RECT DeviceRect(const RECT& r, const POINT& viewport) {
-  auto at = [](int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
-  return RECT{at(int64_t{r.left} + viewport.x), at(int64_t{r.top} + viewport.y), at(int64_t{r.right} + viewport.x),
-              at(int64_t{r.bottom} + viewport.y)};
-}
-
 // Paints a device rectangle with a brush, within the target's clip.
 void PaintRect(const Target& t, RECT device, const GdiObject* brush) {
   if (!brush || brush->brushStyle == BS_NULL) return;

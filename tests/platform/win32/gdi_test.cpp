@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "platform/win32/win32.h"
 #include "tests/support/MessageLog.h"
 #include "tests/support/PngReader.h"
+#include "tests/support/TestCanvas.h"
 #include "tests/support/TestDesktop.h"
 
 namespace {
@@ -183,6 +185,60 @@ TEST_F(GdiTest, ViewportOriginAndClipRegionLimitBitBlt) {
   DeleteObject(d);
   DeleteDC(src);
   DeleteDC(dst);
+}
+
+// Coordinates near the ends of the int range clip like any other: nothing wraps around.
+TEST_F(GdiTest, WildCoordinatesClipWithoutWrapping) {
+  TestCanvas src(16, 16), dst(16, 16);
+  src.Fill(0x00FFFFFFu);
+  struct Case {
+    int x, y, width, height, srcX, srcY;
+    int copied, filled;  // pixels painted by a copy and by a fill of the same rectangle
+  };
+  const Case cases[] = {
+      {INT_MAX - 2, 0, 16, 16, 0, 0, 0, 0},
+      {0, INT_MAX - 2, 16, 16, 0, 0, 0, 0},
+      {INT_MIN, INT_MIN, 16, 16, 0, 0, 0, 0},
+      {0, 0, INT_MAX, INT_MAX, 0, 0, 256, 256},
+      {-8, -8, INT_MAX, INT_MAX, 0, 0, 64, 256},
+      {0, 0, 16, 16, INT_MAX - 2, INT_MAX - 2, 0, 256},
+      {0, 0, 16, 16, INT_MIN, INT_MIN, 0, 256},
+      {0, 0, INT_MAX, 4, -INT_MAX, 0, 0, 64},
+  };
+  auto painted = [&dst] {
+    int n = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) n += dst.At(x, y) != 0;
+    return n;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.width << "x" << c.height << " from " << c.srcX
+                                    << "," << c.srcY);
+    dst.Fill(0);
+    EXPECT_TRUE(BitBlt(dst.dc, c.x, c.y, c.width, c.height, src.dc, c.srcX, c.srcY, SRCCOPY));
+    EXPECT_EQ(painted(), c.copied);
+    dst.Fill(0);
+    EXPECT_TRUE(BitBlt(dst.dc, c.x, c.y, c.width, c.height, nullptr, 0, 0, WHITENESS));
+    EXPECT_EQ(painted(), c.filled);
+  }
+
+  // A viewport pushed past the int range stays at its end.
+  POINT old;
+  SetViewportOrgEx(dst.dc, INT_MAX - 1, INT_MIN + 1, nullptr);
+  EXPECT_TRUE(OffsetViewportOrgEx(dst.dc, 10, -10, &old));
+  POINT now;
+  GetViewportOrgEx(dst.dc, &now);
+  EXPECT_EQ(now.x, INT_MAX);
+  EXPECT_EQ(now.y, INT_MIN);
+  dst.Fill(0);
+  EXPECT_TRUE(BitBlt(dst.dc, 10, 10, 16, 16, src.dc, 0, 0, SRCCOPY));
+  EXPECT_EQ(painted(), 0);
+  RECT box;
+  EXPECT_EQ(GetClipBox(dst.dc, &box), SIMPLEREGION);
+  EXPECT_EQ(box.left, -INT_MAX);
+  EXPECT_EQ(box.top, INT_MAX);  // the whole surface lies past the end of the range
+  RECT wild{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+  EXPECT_FALSE(RectVisible(dst.dc, &wild));  // its bottom lands above the surface
 }
 
 TEST_F(GdiTest, APaintThroughAMemoryDcSavesToAPngThatReadsBackTheSamePixels) {
