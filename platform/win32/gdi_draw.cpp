@@ -513,29 +513,48 @@ BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC src, int srcX
   Region area = t.area;
   RegionClipToRect(area, destRect);
   if (RegionIsEmpty(area)) return TRUE;
-  // The source block is taken first, so blending within one surface reads what was there.
-  std::vector<uint32_t> block(static_cast<size_t>(width) * static_cast<size_t>(height));
-  for (int row = 0; row < height; ++row)
-    std::memcpy(&block[static_cast<size_t>(row) * width], from.At(static_cast<int>(sx), static_cast<int>(sy) + row),
-                sizeof(uint32_t) * static_cast<size_t>(width));
+  // Within one surface the source block is taken first, so the blend reads what was there.
+  std::vector<uint32_t> block;
+  if (from.top == t.surface.top) {
+    block.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int row = 0; row < height; ++row)
+      std::memcpy(&block[static_cast<size_t>(row) * width], from.At(static_cast<int>(sx), static_cast<int>(sy) + row),
+                  sizeof(uint32_t) * static_cast<size_t>(width));
+  }
+  // Source pixel of destination pixel (x, y).
+  auto sourceAt = [&](int x, int y) -> const uint32_t* {
+    int bx = static_cast<int>(x - dx), by = static_cast<int>(y - dy);
+    if (block.empty()) return from.At(static_cast<int>(sx) + bx, static_cast<int>(sy) + by);
+    return &block[static_cast<size_t>(by) * width + static_cast<size_t>(bx)];
+  };
   const unsigned k = blend.SourceConstantAlpha;
   const bool perPixel = (blend.AlphaFormat & AC_SRC_ALPHA) != 0;
   for (const RECT& r : area.rects)
-    for (int row = r.top; row < r.bottom; ++row)
-      for (int col = r.left; col < r.right; ++col) {
-        uint32_t sp = block[static_cast<size_t>(row - dy) * width + static_cast<size_t>(col - dx)];
+    for (int row = r.top; row < r.bottom; ++row) {
+      const uint32_t* src = sourceAt(r.left, row);
+      uint32_t* to = t.surface.At(r.left, row);
+      for (int n = r.right - r.left; n > 0; --n, ++src, ++to) {
+        uint32_t sp = *src;
         unsigned sc[4] = {sp & 0xFF, (sp >> 8) & 0xFF, (sp >> 16) & 0xFF, perPixel ? sp >> 24 : 255u};
-        if (k != 255)
+        if (k == 255) {
+          // Opaque and fully transparent pixels, the bulk of an image, need no arithmetic.
+          if (sc[3] == 255) {
+            *to = perPixel ? sp : sp | 0xFF000000u;
+            continue;
+          }
+          if (sp == 0) continue;
+        } else {
           for (unsigned& c : sc) c = (c * k + 127) / 255;
-        uint32_t& dp = *t.surface.At(col, row);
+        }
         unsigned a = sc[3];
-        uint32_t out = 0;
+        uint32_t dp = *to, out = 0;
         for (int ch = 0; ch < 4; ++ch) {
           unsigned d = (dp >> (8 * ch)) & 0xFF;
           unsigned v = std::min(255u, sc[ch] + (d * (255 - a) + 127) / 255);
           out |= v << (8 * ch);
         }
-        dp = out;
+        *to = out;
       }
+    }
   return TRUE;
 }

@@ -281,6 +281,15 @@ TEST_F(GdiDrawTest, AlphaBlendComposesPremultipliedSourceOver) {
   AlphaBlend(dst.dc, 3, 0, 1, 1, src.dc, 0, 0, 1, 1, half);
   // 0xFF → 128, 0x10 → 8, 0x20 → 16, 0x30 → 24.
   EXPECT_EQ(dst.At(3, 0), 0x80081018u);
+
+  // Within one surface the blend reads the source as it was before.
+  Canvas one(3, 1);
+  one.At(0, 0) = 0xFF000010u;
+  one.At(1, 0) = 0x80000020u;
+  one.At(2, 0) = 0;
+  EXPECT_TRUE(AlphaBlend(one.dc, 1, 0, 2, 1, one.dc, 0, 0, 2, 1, blend));
+  EXPECT_EQ(one.At(1, 0), 0xFF000010u);
+  EXPECT_EQ(one.At(2, 0), 0x80000020u);
 }
 
 }  // namespace
