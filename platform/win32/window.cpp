@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -170,6 +171,11 @@ bool ResizeSurface(Window& w, int width, int height) {
   return true;
 }
 
+// A size cut so that the window ends at the end of the int range at the latest.
+int FitSize(int position, int size) { return static_cast<int>(std::min<int64_t>(size, int64_t{INT32_MAX} - position)); }
+
+LONG Saturate(int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
 bool ValidIndexIntoExtra(const Window& w, int index) {
   return index >= 0 && static_cast<size_t>(index) + sizeof(LONG_PTR) <= w.extraBytes.size();
 }
@@ -203,12 +209,12 @@ int ClientWidth(const Window& w) { return std::max<LONG>(0, w.rect.right - w.rec
 int ClientHeight(const Window& w) { return std::max<LONG>(0, w.rect.bottom - w.rect.top); }
 
 POINT ScreenOrigin(const Window& w) {
-  POINT p{w.rect.left, w.rect.top};
+  int64_t x = w.rect.left, y = w.rect.top;
   for (Window* parent = LookupWindow(w.parent); parent; parent = LookupWindow(parent->parent)) {
-    p.x += parent->rect.left;
-    p.y += parent->rect.top;
+    x += parent->rect.left;
+    y += parent->rect.top;
   }
-  return p;
+  return POINT{Saturate(x), Saturate(y)};
 }
 
 bool IsShownOnScreen(HWND window) {
@@ -436,8 +442,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     if (x == CW_USEDEFAULT) x = 0, y = 0;
     if (width == CW_USEDEFAULT) width = 0, height = 0;
   }
-  width = std::max(0, width);
-  height = std::max(0, height);
+  width = FitSize(x, std::max(0, width));
+  height = FitSize(y, std::max(0, height));
 
   auto w = std::make_unique<Window>();
   HWND h = reinterpret_cast<HWND>(NewHandleValue());
@@ -575,8 +581,8 @@ BOOL IsWindowEnabled(HWND window) {
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
   Window* w = LookupWindowOrFail(window);
   if (!w) return FALSE;
-  width = std::max(0, width);
-  height = std::max(0, height);
+  width = FitSize(x, std::max(0, width));
+  height = FitSize(y, std::max(0, height));
   bool sized = width != ClientWidth(*w) || height != ClientHeight(*w);
   bool moved = x != w->rect.left || y != w->rect.top;
   if (sized && !ResizeSurface(*w, width, height)) {
@@ -602,7 +608,7 @@ BOOL GetWindowRect(HWND window, LPRECT rect) {
   Window* w = LookupWindowOrFail(window);
   if (!w || !rect) return FALSE;
   POINT o = ScreenOrigin(*w);
-  *rect = RECT{o.x, o.y, o.x + ClientWidth(*w), o.y + ClientHeight(*w)};
+  *rect = RECT{o.x, o.y, Saturate(int64_t{o.x} + ClientWidth(*w)), Saturate(int64_t{o.y} + ClientHeight(*w))};
   return TRUE;
 }
 
@@ -610,8 +616,7 @@ BOOL ClientToScreen(HWND window, LPPOINT point) {
   Window* w = LookupWindowOrFail(window);
   if (!w || !point) return FALSE;
   POINT o = ScreenOrigin(*w);
-  point->x += o.x;
-  point->y += o.y;
+  *point = POINT{Saturate(int64_t{point->x} + o.x), Saturate(int64_t{point->y} + o.y)};
   return TRUE;
 }
 
@@ -619,8 +624,7 @@ BOOL ScreenToClient(HWND window, LPPOINT point) {
   Window* w = LookupWindowOrFail(window);
   if (!w || !point) return FALSE;
   POINT o = ScreenOrigin(*w);
-  point->x -= o.x;
-  point->y -= o.y;
+  *point = POINT{Saturate(int64_t{point->x} - o.x), Saturate(int64_t{point->y} - o.y)};
   return TRUE;
 }
 

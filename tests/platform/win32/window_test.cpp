@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -182,6 +183,37 @@ TEST_F(WindowTest, GeometryInClientAndScreenCoordinates) {
   desktop::SetScreenSize(1024, 768);
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
   EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
+}
+
+// Positions and sizes near the ends of the int range stay at those ends instead of wrapping.
+TEST_F(WindowTest, GeometryNearTheEndsOfTheIntRangeSaturates) {
+  HWND top = desktop::CreateHostWindow(640, 480, 100, -100);
+  HWND child = Child(top, 5, INT_MAX - 5, INT_MIN + 5, 100, 0);
+  ASSERT_NE(child, nullptr);
+  RECT r;
+  ASSERT_TRUE(GetClientRect(child, &r));
+  EXPECT_EQ(r.right, 5);  // the window ends at the end of the range
+  EXPECT_EQ(r.bottom, 0);
+  ASSERT_TRUE(GetWindowRect(child, &r));
+  EXPECT_EQ(r.left, INT_MAX);
+  EXPECT_EQ(r.top, INT_MIN);
+  EXPECT_EQ(r.right, INT_MAX);
+
+  ASSERT_TRUE(MoveWindow(child, 10, 10, INT_MAX, 0, FALSE));
+  ASSERT_TRUE(GetClientRect(child, &r));
+  EXPECT_EQ(r.right, INT_MAX - 10);
+  ASSERT_TRUE(GetWindowRect(child, &r));
+  EXPECT_EQ(r.left, 110);
+  EXPECT_EQ(r.right, INT_MAX);
+
+  POINT p{INT_MAX, INT_MIN};
+  ASSERT_TRUE(ClientToScreen(top, &p));
+  EXPECT_EQ(p.x, INT_MAX);
+  EXPECT_EQ(p.y, INT_MIN);
+  p = POINT{INT_MIN, INT_MAX};
+  ASSERT_TRUE(ScreenToClient(top, &p));
+  EXPECT_EQ(p.x, INT_MIN);
+  EXPECT_EQ(p.y, INT_MAX);
 }
 
 TEST_F(WindowTest, ShowWindowAnswersThePreviousVisibility) {
