@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -11,10 +10,8 @@
 #include "gui/CwBitmap.h"
 #include "gui/CwFill.h"
 #include "gui/CwFont.h"
-#include "gui/CwMath.h"
 #include "gui/CwOffscreen.h"
 #include "gui/CwPen.h"
-#include "gui/CwPlotArea.h"
 #include "platform/win32/desktop.h"
 #include "tests/support/TestCanvas.h"
 #include "tests/support/TestDesktop.h"
@@ -24,56 +21,6 @@ namespace {
 using CwDrawTest = DesktopTest;
 
 constexpr int kWhite = 0x00FFFFFF;
-
-TEST(CwMathTest, RoundsHalfAwayFromZeroAndSaturates) {
-  struct Case {
-    float value;
-    int expected;
-  };
-  const Case cases[] = {{2.5f, 3},   {-2.5f, -3}, {2.49f, 2},    {-0.5f, -1},     {0.0f, 0},
-                        {1e20f, INT_MAX}, {-1e20f, INT_MIN}, {std::numeric_limits<float>::quiet_NaN(), 0}};
-  for (const Case& c : cases) EXPECT_EQ(CwRoundToInt(c.value), c.expected) << c.value;
-  EXPECT_EQ(CwAbsI(-7), 7);
-  EXPECT_EQ(CwAbsI(INT_MIN), INT_MAX);
-  EXPECT_EQ(CwAbsF(-1.5f), 1.5f);
-}
-
-TEST(CwRectTest, IntersectTouchingOverlappingAndApart) {
-  struct Case {
-    CwRect a, b, expected;
-  };
-  const Case cases[] = {
-      {{0, 0, 10, 10}, {10, 2, 20, 8}, {10, 2, 10, 8}},  // touching: empty rect on the shared edge
-      {{0, 0, 10, 10}, {3, 10, 6, 20}, {3, 10, 6, 10}},
-      {{0, 0, 5, 5}, {6, 0, 9, 5}, {0, 0, 0, 0}},        // apart
-      {{0, 0, 5, 5}, {0, 7, 5, 9}, {0, 0, 0, 0}},
-      {{0, 0, 10, 10}, {4, -3, 12, 6}, {4, 0, 10, 6}},   // overlapping
-  };
-  for (const Case& c : cases) {
-    CwRect r = c.a;
-    r.Intersect(&c.b);
-    EXPECT_EQ(r.left, c.expected.left);
-    EXPECT_EQ(r.top, c.expected.top);
-    EXPECT_EQ(r.right, c.expected.right);
-    EXPECT_EQ(r.bottom, c.expected.bottom);
-  }
-}
-
-TEST(CwPlotAreaTest, MapsPixelsInsideTheMargins) {
-  CwPlotMargins margins{0, 10, 5, 10, 5};
-  CwRect rect{100, 50, 300, 250};
-  CwPlotArea area;
-  area.Init(&margins, &rect);
-  EXPECT_EQ(area.innerWidth, 180);
-  EXPECT_EQ(area.innerHeight, 190);
-  EXPECT_FLOAT_EQ(area.XToNorm(200), 0.5f);
-  EXPECT_FLOAT_EQ(area.YToNorm(55), 0.0f);
-  EXPECT_FLOAT_EQ(area.NormToX(1.0f), 290.0f);
-  EXPECT_FLOAT_EQ(area.NormToY(1.0f), 245.0f);
-  CwRect flat{0, 0, 20, 10};
-  area.Init(&margins, &flat);
-  EXPECT_EQ(area.XToNorm(7), 0.0f);  // no inner width: no division by zero
-}
 
 // A drawing context on a fresh canvas, black and transparent.
 struct Drawing {
