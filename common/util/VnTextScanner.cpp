@@ -1,5 +1,6 @@
 #include "common/util/VnTextScanner.h"
 
+#include <climits>
 #include <cstring>
 
 #include "common/util/VnAlloc.h"
@@ -17,7 +18,10 @@ void VnTextScanner::Init(int capacity, int flags) {
   MemFree(buffer_);
   capacity_ = capacity < 1 ? 1 : capacity;
   flags_ = flags;
-  buffer_ = static_cast<char*>(MemAllocZeroed(capacity_ + 1));
+  // The buffer's size, capacity + 1, must be an int: beyond that the scanner has no buffer.
+  buffer_ = capacity_ < INT_MAX ? static_cast<char*>(MemAllocZeroed(capacity_ + 1)) : nullptr;
+  // Without a buffer the scanner holds nothing, and says so to whoever sizes it again.
+  if (!buffer_) capacity_ = 0;
   writePos_ = buffer_;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <clocale>
 #include <string>
 
@@ -79,6 +80,21 @@ TEST(VnTextScanner, CollectsAtMostCapacityMinusOneButConsumesAll) {
   EXPECT_EQ(std::string(scanner.TakeWord(&cursor)), std::string(127, 'a'));
   EXPECT_EQ(cursor - text.c_str(), 300);
   EXPECT_STREQ(scanner.TakeWord(&cursor), "tail");
+}
+
+// A buffer of capacity + 1 bytes cannot be counted in an int at the largest capacity: the
+// scanner is then left without a buffer and collects nothing, but still consumes.
+TEST(VnTextScanner, LargestCapacityGivesAScannerWithoutABuffer) {
+  VnTextScanner scanner(INT_MAX, 0);
+  EXPECT_EQ(scanner.Capacity(), 0);  // a caller sizing it for a line must not take it as big enough
+  scanner.PutChar('#');
+  EXPECT_STREQ(scanner.Text(), "");
+  const char* cursor = "word rest";
+  EXPECT_STREQ(scanner.TakeWord(&cursor), "");
+  EXPECT_STREQ(cursor, " rest");
+  scanner.Init(8, 0);  // a later Init still works
+  scanner.PutChar('#');
+  EXPECT_STREQ(scanner.Text(), "#");
 }
 
 TEST(VnTextScanner, TinyBufferStillRecognisesNumbers) {
