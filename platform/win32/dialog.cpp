@@ -63,7 +63,8 @@ bool IsOpenModal(HWND dialog) {
 int DialogUnitsToPixelsX(const BaseUnits& u, int value) { return value * u.x / 4; }
 int DialogUnitsToPixelsY(const BaseUnits& u, int value) { return value * u.y / 8; }
 
-bool Messages_ReturnDirectly(UINT message) {
+// Messages whose answer is what the dialog procedure returns, not its DWLP_MSGRESULT slot.
+bool AnsweredDirectly(UINT message) {
   return message == WM_INITDIALOG || (message >= WM_CTLCOLOREDIT && message <= WM_CTLCOLORSTATIC) ||
          message == WM_GETDLGCODE;
 }
@@ -72,7 +73,7 @@ LRESULT CALLBACK DialogWindowProc(HWND h, UINT message, WPARAM wParam, LPARAM lP
   auto proc = reinterpret_cast<DLGPROC>(GetWindowLongPtrA(h, DWLP_DLGPROC));
   if (proc) {
     INT_PTR handled = proc(h, message, wParam, lParam);
-    if (handled) return Messages_ReturnDirectly(message) ? handled : GetWindowLongPtrA(h, DWLP_MSGRESULT);
+    if (handled) return AnsweredDirectly(message) ? handled : GetWindowLongPtrA(h, DWLP_MSGRESULT);
     if (!LookupWindow(h)) return 0;
   }
   switch (message) {
