@@ -29,6 +29,7 @@ void EndTransition(VnBiquadSection* s) {
   if (s->flags & kBiquadBypassRequested) s->flags |= kBiquadBypassSettled;
   s->flags &= ~(kBiquadCrossfading | kBiquadFadeToIdentity);
   s->remaining = 0;
+  s->queued = 0;
 }
 
 bool SameCoefs(const VnBiquadCoefs& x, const VnBiquadCoefs& y) {
@@ -51,6 +52,8 @@ void Reverse(VnBiquadSection* s, bool toIdentity) {
   }
   s->fadePosition = 1.0f - s->fadePosition;
   s->remaining = done;
+  s->fadeDesign = s->currentDesign;
+  s->fadeSettings = s->current;
   if (toIdentity)
     s->flags |= kBiquadFadeToIdentity;
   else
@@ -59,6 +62,12 @@ void Reverse(VnBiquadSection* s, bool toIdentity) {
 
 void Update(VnBiquadSection* s, const VnBandSettings& settings, int design, int smooth) {
   const bool running = s->remaining > 0;
+  // Behind a large change that already waits, any request just becomes the one that waits.
+  if (s->queued && running && smooth && s->transitionLength > 0) {
+    s->targetDesign = design;
+    s->target = settings;
+    return;
+  }
   const bool bypass = (s->flags & kBiquadBypassRequested) != 0;
   // Measured from the latest request, not from the settings of the last finished transition:
   // under automation that changes a little every block a transition may never finish, and a
@@ -74,20 +83,20 @@ void Update(VnBiquadSection* s, const VnBandSettings& settings, int design, int 
   const bool settledInBypass = bypass && (s->flags & kBiquadBypassSettled);
   if (smooth && s->transitionLength > 0 && !settledInBypass) {
     if (running && (s->flags & kBiquadCrossfading)) {
-      // A running crossfade that already heads for the right kind of filter takes the new
-      // coefficients for its incoming filter and keeps its position; restarting it would jump
-      // the output back to the old filter.
-      const bool toIdentity = (s->flags & kBiquadFadeToIdentity) != 0;
-      if ((bypass && toIdentity) || (!bypass && !toIdentity && !big)) {
-        s->next = next;
-        return;
-      }
+      // Still heading for the bypass: the incoming filter is the identity already.
+      if (bypass && (s->flags & kBiquadFadeToIdentity)) return;
       // Heading back to the filter that is fading out (a bypass undone within one transition):
       // the crossfade runs backwards from where it stands instead of jumping to that filter.
       if (SameCoefs(next, s->coefs)) {
         Reverse(s, bypass);
         return;
       }
+      // Anything else waits for the running crossfade to end. The output is a mix of two
+      // filters: restarting from the outgoing one jumps back to it, and new coefficients for
+      // the incoming one, run on a state built by other coefficients, jump too (a 12 dB step
+      // during a crossfade gave 0.8 on a 0.3 sine).
+      s->queued = 1;
+      return;
     }
     s->remaining = s->transitionLength;
     if (big || bypass) {
@@ -95,6 +104,8 @@ void Update(VnBiquadSection* s, const VnBandSettings& settings, int design, int 
       s->fadeStep = 1.0f / static_cast<float>(s->transitionLength);
       ZeroState(s->stateB, s->channels);
       s->next = next;
+      s->fadeDesign = design;
+      s->fadeSettings = settings;
       s->flags |= kBiquadCrossfading;
       if (bypass)
         s->flags |= kBiquadFadeToIdentity;
@@ -111,6 +122,17 @@ void Update(VnBiquadSection* s, const VnBandSettings& settings, int design, int 
   }
   s->coefs = next;
   EndTransition(s);
+}
+
+// The crossfade a waiting change waited for has ended on the filter it headed for: that filter
+// is now in effect, and the waiting change starts from it.
+void StartQueued(VnBiquadSection* s) {
+  s->queued = 0;
+  s->currentDesign = s->fadeDesign;
+  s->current = s->fadeSettings;
+  s->flags &= ~(kBiquadCrossfading | kBiquadFadeToIdentity | kBiquadBypassSettled);
+  s->remaining = 0;
+  Update(s, s->target, s->targetDesign, 1);
 }
 
 // The recursion is w = x - a1 s1 - a2 s2, summed as (x - a2 s2) - a1 s1 so that only one
@@ -330,7 +352,10 @@ int ProcessOne(VnBiquadSection* section, const float* const* in, float* const* o
       if (section->remaining == 0) {
         section->coefs = section->next;
         for (int i = 0; i < 2 * channels; ++i) section->stateA[i] = section->stateB[i];
-        EndTransition(section);
+        if (section->queued)
+          StartQueued(section);
+        else
+          EndTransition(section);
       }
     } else {
       Interpolate(section, src, dst, k);
@@ -401,7 +426,11 @@ void BiquadSectionSetLength(VnBiquadSection* section, unsigned samples) { sectio
 
 void BiquadSectionReset(VnBiquadSection* section) {
   if (section->remaining > 0) {
-    section->coefs = (section->flags & kBiquadCrossfading) ? section->next : section->finalCoefs;
+    if (section->queued)
+      section->coefs = (section->flags & kBiquadBypassRequested) ? kIdentityBiquad
+                                                                 : DesignBiquad(section->targetDesign, section->target);
+    else
+      section->coefs = (section->flags & kBiquadCrossfading) ? section->next : section->finalCoefs;
     EndTransition(section);
   }
   ZeroState(section->stateA, section->channels);

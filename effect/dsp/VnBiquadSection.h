@@ -1,6 +1,8 @@
 // One EQ band as a second-order filter section that changes its response without clicks: small
 // changes interpolate the coefficients sample by sample, large ones (a new shape, a big jump,
-// a bypass) crossfade from the old filter to a new one over one transition.
+// a bypass) crossfade from the old filter to a new one over one transition. A change made while
+// a crossfade runs waits for its end (the latest one wins), except a return to the outgoing
+// filter, which runs the crossfade backwards.
 //
 // Create and free where the owner is built and released (they allocate); everything else runs
 // on the audio thread and never allocates. Coefficients and filter state are double, samples
@@ -36,6 +38,11 @@ struct VnBiquadSection {
   float fadeStep;            // 1 / transitionLength
   unsigned transitionLength;  // samples per transition; 0 makes every change immediate
   unsigned remaining;         // samples left in the running transition
+  // A large change made while a crossfade runs waits for its end (the latest request is in
+  // targetDesign and target): restarting would jump from the mix back to the old filter.
+  int queued;
+  int fadeDesign;               // design code the running crossfade heads for
+  VnBandSettings fadeSettings;  // settings the running crossfade heads for
 };
 
 // All zero (so silent) until its first settings arrive. Null when an allocation fails; the

@@ -343,21 +343,54 @@ TEST(VnBiquadSection, SmallStepsEveryBlockNeverTurnIntoACrossfade) {
   EXPECT_EQ(s->coefs.a1, DesignBiquad(kDesignPeaking, Band(48000, freq, 1, 9)).a1);
 }
 
-TEST(VnBiquadSection, SmallChangeDuringACrossfadeKeepsItsPosition) {
+// Changes made while a crossfade runs, small or large, wait for its end: the crossfade keeps
+// its course, and the latest of them starts from the filter it arrived at.
+TEST(VnBiquadSection, ChangesDuringACrossfadeWaitForItsEnd) {
   SectionPtr s = MakeSection(kDesignPeaking, Band(48000, 1000, 1, 6));
   BiquadSectionSetBand(s.get(), Band(48000, 5000, 1, 6), 1);
-  const Signal in = TestSignal(2, 100);
-  Signal out(2, std::vector<float>(100));
+  const Signal in = TestSignal(2, 1000);
+  Signal out(2, std::vector<float>(1000));
   Feed(s.get(), in, out, 0, 100);
   const float position = s->fadePosition;
-  BiquadSectionSetBand(s.get(), Band(48000, 5200, 1, 6), 1);
+  const VnBiquadCoefs incoming = s->next;
+  BiquadSectionSetBand(s.get(), Band(48000, 5200, 1, 6), 1);  // small
+  BiquadSectionSetBand(s.get(), Band(48000, 300, 1, 6), 1);   // large, the latest
   EXPECT_EQ(s->fadePosition, position);
   EXPECT_EQ(s->remaining, kLength - 100);
-  EXPECT_EQ(s->next.b0, DesignBiquad(kDesignPeaking, Band(48000, 5200, 1, 6)).b0);
-  // A large one restarts it.
-  BiquadSectionSetBand(s.get(), Band(48000, 300, 1, 6), 1);
-  EXPECT_EQ(s->fadePosition, 0.0f);
+  EXPECT_EQ(s->next.b0, incoming.b0);
+  EXPECT_EQ(s->next.a1, incoming.a1);
+  Feed(s.get(), in, out, 100, kLength - 100);
+  EXPECT_EQ(s->current.freq, 5000.0f);
+  EXPECT_EQ(s->target.freq, 300.0f);
   EXPECT_EQ(s->remaining, kLength);
+  EXPECT_NE(s->flags & kBiquadCrossfading, 0);
+  Feed(s.get(), in, out, kLength, kLength);
+  EXPECT_EQ(s->current.freq, 300.0f);
+  EXPECT_EQ(s->remaining, 0u);
+  const VnBiquadCoefs expected = DesignBiquad(kDesignPeaking, Band(48000, 300, 1, 6));
+  EXPECT_EQ(s->coefs.b0, expected.b0);
+  EXPECT_EQ(s->coefs.a2, expected.a2);
+}
+
+// A 12 dB step (not large by itself) arriving in the middle of a crossfade between two shapes
+// does not click: the incoming filter is not handed coefficients its state was not built with.
+TEST(VnBiquadSection, ChangeDuringACrossfadeDoesNotClick) {
+  const float rate = 48000;
+  const int frames = 4000;
+  Signal in(1, std::vector<float>(frames));
+  for (int i = 0; i < frames; ++i) in[0][i] = static_cast<float>(0.3 * std::sin(2 * std::numbers::pi * 150 * i / rate));
+  SectionPtr s = MakeSection(kDesignHighpass, Band(rate, 286, 0.5f, 0), 1);
+  Signal out(1, std::vector<float>(frames));
+  Feed(s.get(), in, out, 0, 2000);
+  BiquadSectionSetDesign(s.get(), kDesignResonantHighShelf, 1);
+  Feed(s.get(), in, out, 2000, 186);
+  BiquadSectionSetBand(s.get(), Band(rate, 286, 0.5f, 12), 1);
+  Feed(s.get(), in, out, 2186, frames - 2186);
+  double largest = 0;
+  for (int i = 1000; i < frames; ++i) largest = std::max(largest, std::fabs(static_cast<double>(out[0][i]) - out[0][i - 1]));
+  // The sine moves by at most 0.0059 per sample, 0.024 after a 12 dB boost.
+  EXPECT_LT(largest, 0.03);
+  EXPECT_EQ(s->current.heightDb, 12.0f);
 }
 
 TEST(VnBiquadSection, NonFiniteInputDoesNotPoisonTheFilter) {
