@@ -309,6 +309,7 @@ void DynFx::ProcessTransition(float** in, float** out, int frames) {
   Fx* active = CleanActive() ? static_cast<Fx*>(clean) : static_cast<Fx*>(vintage);
   Fx* other = CleanActive() ? static_cast<Fx*>(vintage) : static_cast<Fx*>(clean);
   const int total = channelCount + numSideChain;
+  const bool monitored = Trunc(Value(kScMon)) != 0;
   float* inPart[kMaxChannels];
   float* outPart[kMaxChannels];
   float* tempPart[kMaxChannels];
@@ -323,7 +324,14 @@ void DynFx::ProcessTransition(float** in, float** out, int frames) {
     for (int ch = 0; ch < channelCount; ++ch) outPart[ch] = out[ch] + done;
 
     GainRampProcess(fadeIn, inPart, tempPart, n);
-    if (transitionKind == kEngineSwitch) {
+    if (transitionKind == kEngineSwitch && monitored) {
+      // A monitored side chain is filtered, not delayed: faded at its input, the outgoing
+      // engine's filter would ring on past the switch and be cut off. Faded at its output it
+      // is silent when the switch ends.
+      other->Process(tempPart, tempPart, n);
+      active->Process(inPart, outPart, n);
+      GainRampProcess(fadeOut, outPart, outPart, n);
+    } else if (transitionKind == kEngineSwitch) {
       other->Process(tempPart, tempPart, n);
       // The outgoing engine takes the faded input in the output buffers, its side chain from
       // the inputs.

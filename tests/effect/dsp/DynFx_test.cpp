@@ -397,6 +397,34 @@ TEST(DynFxTest, EngineTakesItsWaitingSettingsAsSoonAsItRunsAgain) {
   for (int ch = 0; ch < 2; ++ch) EXPECT_LT(PeakOf(out[ch], 9216, frames), 0.02) << ch;
 }
 
+// With the side chain monitored (through a narrow band-pass that rings), an engine switch in
+// either direction, with or without look-ahead, is as smooth as the monitored sine itself: the
+// outgoing engine's filter tail is not cut off when the switch ends.
+TEST(DynFxTest, EngineSwitchWhileMonitoringDoesNotClick) {
+  const int frames = 12000;
+  const Channels in = StereoSine(150.0, frames, 0.6);
+  const double ownStep = LargestStep(in[0], 1, frames);
+  for (float look : {0.0f, 2.0f}) {
+    for (float target : {2.0f, 0.0f}) {
+      SCOPED_TRACE(::testing::Message() << "look " << look << ", to mode " << target);
+      auto fx = MakeSection();
+      PostValue(*fx, fx->Param(DynFx::kMode), target == 2.0f ? 0.0f : 2.0f, false);
+      PostValue(*fx, fx->Param(DynFx::kLook), look, false);
+      PostValue(*fx, fx->Param(DynFx::kScMode), 1.0f, false);
+      PostValue(*fx, fx->Param(DynFx::kScEqType), 8.0f, false);
+      PostValue(*fx, fx->Param(DynFx::kScEqFreq), 150.0f, false);
+      PostValue(*fx, fx->Param(DynFx::kScEqWidth), 0.2f, false);
+      PostValue(*fx, fx->Param(DynFx::kScMon), 1.0f, false);
+      Channels out;
+      RunFx(*fx, in, out, 2, {256}, 0, 6000);
+      PostValue(*fx, fx->Param(DynFx::kMode), target, true);
+      RunFx(*fx, in, out, 2, {256}, 6000, frames - 6000);
+      EXPECT_EQ(fx->CleanActive(), target == 2.0f ? 0 : 1);
+      for (int ch = 0; ch < 2; ++ch) EXPECT_LT(LargestStep(out[ch], 3000, frames), ownStep * 1.05 + 0.003) << ch;
+    }
+  }
+}
+
 // Switching the section on and off (also during an engine switch) never clicks on a steady
 // sine.
 TEST(DynFxTest, OnOffAndSwitchScriptDoesNotClick) {
