@@ -247,8 +247,10 @@ void DynCFx::OnEnable(float value, Fx* owner) {
 // the engine keeps its real input (the internal side chain is taken from it).
 void DynCFx::EnableFirstTask(InterpTaskFx* fx) {
   DynCFx* self = Self(fx);
-  self->RequestTransition();
   const bool on = Trunc(self->Value(kEnable)) != 0;
+  // The steps queued before this one have run: a state already reached needs no fade.
+  if (on == (self->enabled != 0)) return;
+  self->RequestTransition();
   if (!on && self->monitor) {
     self->RampPair(self->monitorRamp, 1.0f, 0.0f);
     self->RampPair(self->dryRamp, 0.0f, 1.0f);
@@ -291,8 +293,9 @@ void DynCFx::OnMonitor(float value, Fx* owner) {
 void DynCFx::MonitorFirstTask(InterpTaskFx* fx) {
   DynCFx* self = Self(fx);
   if (!self->enabled) return;
-  self->RequestTransition();
   const bool on = Trunc(self->Value(kSideChainMonitor)) != 0;
+  if (on == (self->monitor != 0)) return;
+  self->RequestTransition();
   GainRampSetGain(self->engineInRamp, 1.0f);
   GainRampSetGain(self->dryRamp, 0.0f);
   if (on) {

@@ -288,6 +288,8 @@ void DynFx::OnEnable(float value, Fx* owner) {
 
 void DynFx::EnableFadeTask(InterpTaskFx* fx) {
   DynFx* self = Self(fx);
+  // The steps queued before this one have run: a state already reached needs no fade.
+  if ((Trunc(self->Value(kEnable)) != 0) == (self->enabled != 0)) return;
   self->RequestTransition();
   self->transitionKind = kOnOff;
   self->enableTarget = Trunc(self->Value(kEnable)) != 0 ? 1 : 0;

@@ -221,9 +221,16 @@ void DynVFx::MoveRamp(Ramp ramp, float from, float to) {
   GainRampSet(ramps_[ramp], to, IsSmoothing() ? 1 : 0);
 }
 
+// The steady values (enabled_, monitor_, sideChainMode_) are final only with nothing under way:
+// an engine that stopped inside its own crossfade still has the step that records one queued,
+// and a change compared with the old value would be dropped, leaving its ramps on the other mix.
+bool DynVFx::Settled() const {
+  return !constructing_ && transitionLeft == 0 && requestedTransition == 0 && QueuedTasks() == 0;
+}
+
 void DynVFx::OnEnable(float value, Fx* owner) {
   DynVFx* self = Self(owner);
-  if (!self->constructing_ && (Trunc(value) != 0) == (self->enabled_ != 0)) return;
+  if (self->Settled() && (Trunc(value) != 0) == (self->enabled_ != 0)) return;
   self->PostTask(EnableFadeTask);
   self->PostTask(EnableStoreTask);
 }
@@ -233,6 +240,8 @@ void DynVFx::OnEnable(float value, Fx* owner) {
 void DynVFx::EnableFadeTask(InterpTaskFx* fx) {
   DynVFx* self = Self(fx);
   const bool on = Trunc(self->bindings_[kEnable].Value()) != 0;
+  // The steps queued before this one have run: a state already reached needs no fade.
+  if (!self->constructing_ && on == (self->enabled_ != 0)) return;
   if (on && !self->monitor_) {
     self->SetRamp(kOutputRamp, 1.0f);
     self->MoveRamp(kInputRamp, 0.0f, 1.0f);
@@ -263,7 +272,7 @@ void DynVFx::EnableStoreTask(InterpTaskFx* fx) {
 
 void DynVFx::OnMonitor(float value, Fx* owner) {
   DynVFx* self = Self(owner);
-  if (!self->constructing_ && (Trunc(value) != 0) == (self->monitor_ != 0)) return;
+  if (self->Settled() && (Trunc(value) != 0) == (self->monitor_ != 0)) return;
   self->PostTask(MonitorFadeTask);
   self->PostTask(MonitorStoreTask);
 }
@@ -275,6 +284,7 @@ void DynVFx::MonitorFadeTask(InterpTaskFx* fx) {
   DynVFx* self = Self(fx);
   if (!self->enabled_) return;
   const bool on = Trunc(self->bindings_[kSideChainMonitor].Value()) != 0;
+  if (!self->constructing_ && on == (self->monitor_ != 0)) return;
   if (on) {
     self->MoveRamp(kOutputRamp, 1.0f, 0.0f);
     self->SetRamp(kInputRamp, 1.0f);
@@ -300,13 +310,17 @@ void DynVFx::MonitorStoreTask(InterpTaskFx* fx) {
 void DynVFx::OnSideChainMode(float value, Fx* owner) {
   DynVFx* self = Self(owner);
   const int mode = Trunc(value);
-  if (!self->constructing_) {
+  if (self->Settled()) {
     if (mode == self->sideChainMode_) return;
     // Between two filtered modes only the detection changes: at once.
     if (mode != 0 && self->sideChainMode_ != 0) {
       self->sideChainMode_ = mode;
       return;
     }
+  } else if (!self->constructing_ && mode != 0 && self->sideChainMode_ != 0) {
+    // Behind queued steps the new mode is stored in turn, without a fade of its own.
+    self->PostTask(SideChainStoreTask);
+    return;
   }
   self->PostTask(SideChainFadeTask);
   self->PostTask(SideChainStoreTask);
@@ -318,6 +332,14 @@ void DynVFx::OnSideChainMode(float value, Fx* owner) {
 void DynVFx::SideChainFadeTask(InterpTaskFx* fx) {
   DynVFx* self = Self(fx);
   const bool filtered = Trunc(self->bindings_[kSideChainMode].Value()) != 0;
+  if (!self->constructing_ && filtered == (self->sideChainMode_ != 0)) return;
+  // This transition also runs the mix ramps: they must hold the mix the steady state plays,
+  // whatever an earlier fade left (its recorded state may have moved on since).
+  const bool playsSideChain = self->monitor_ != 0;
+  self->SetRamp(kOutputRamp, self->enabled_ && !playsSideChain ? 1.0f : 0.0f);
+  self->SetRamp(kInputRamp, self->enabled_ ? 1.0f : 0.0f);
+  self->SetRamp(kDryRamp, self->enabled_ ? 0.0f : 1.0f);
+  self->SetRamp(kMonitorRamp, self->enabled_ && playsSideChain ? 1.0f : 0.0f);
   self->MoveRamp(kFilteredRamp, filtered ? 0.0f : 1.0f, filtered ? 1.0f : 0.0f);
   self->MoveRamp(kUnfilteredRamp, filtered ? 1.0f : 0.0f, filtered ? 0.0f : 1.0f);
   self->RequestTransition();

@@ -92,6 +92,7 @@ class DynVFx : public InterpTaskFx {
   void MoveRamp(Ramp ramp, float from, float to);
 
   // Parameter callbacks.
+  bool Settled() const;
   static void OnEnable(float value, Fx* owner);
   static void OnCurve(float value, Fx* owner);
   static void OnGain(float value, Fx* owner);

@@ -425,6 +425,32 @@ TEST(DynFxTest, EngineSwitchWhileMonitoringDoesNotClick) {
   }
 }
 
+// The Vintage engine stopped with its monitor crossfade just finished and the step that records
+// the new monitor state still queued (monitor on and section off in one batch). The monitor is
+// switched back off while it is stopped; once it runs again, a later side-chain mode crossfade
+// must start from the mix it plays (processed, delayed), not from the side chain.
+TEST(DynFxTest, StoppedEngineWithAQueuedMonitorStepResumesConsistently) {
+  const int frames = 20000;
+  const Channels in = StereoSine(150.0, frames, 0.6);
+  const double ownStep = LargestStep(in[0], 1, frames);
+  auto fx = MakeSection();
+  PostValue(*fx, fx->Param(DynFx::kMode), 2.0f, false);
+  PostValue(*fx, fx->Param(DynFx::kLook), 3.0f, false);
+  Channels out;
+  RunFx(*fx, in, out, 2, {256}, 0, 4096);
+  PostValue(*fx, fx->Param(DynFx::kScMon), 1.0f, true);
+  PostValue(*fx, fx->Param(DynFx::kEnable), 0.0f, true);
+  RunFx(*fx, in, out, 2, {256}, 4096, 2048);
+  PostValue(*fx, fx->Param(DynFx::kScMon), 0.0f, true);
+  RunFx(*fx, in, out, 2, {256}, 6144, 1024);
+  PostValue(*fx, fx->Param(DynFx::kEnable), 1.0f, true);
+  RunFx(*fx, in, out, 2, {256}, 7168, 4096);
+  ASSERT_EQ(fx->Vintage().Monitor(), 0);
+  PostValue(*fx, fx->Param(DynFx::kScMode), 1.0f, true);
+  RunFx(*fx, in, out, 2, {256}, 11264, frames - 11264);
+  for (int ch = 0; ch < 2; ++ch) EXPECT_LT(LargestStep(out[ch], 8192, frames), ownStep * 1.05 + 0.003) << ch;
+}
+
 // Switching the section on and off (also during an engine switch) never clicks on a steady
 // sine.
 TEST(DynFxTest, OnOffAndSwitchScriptDoesNotClick) {
