@@ -345,8 +345,29 @@ int VnPresetMgr::AppendAndWrite(const char* path, VnPreset* preset) {
 
 int VnPresetMgr::DeleteUserPreset(VnPreset* preset) {
   if (!preset || !PresetListRemove(&userPresets_, preset)) return 0;
+  // Delete from what the file holds now: another instance may have saved since it was read.
+  // A file that cannot be read has been reported and is not touched.
+  int ok = 0;
+  if (LoadUserPresets(nullptr)) {
+    // The one with the same values, else the first of that name and plug; none when it is
+    // already gone.
+    VnPreset* gone = nullptr;
+    for (VnPreset* p = userPresets_.head; p; p = p->next) {
+      if (!SameName(p, preset->name) || !SamePlug(p, preset->plug)) continue;
+      if (p->numParams == preset->numParams && PresetValuesEqual(preset, p)) {
+        gone = p;
+        break;
+      }
+      if (!gone) gone = p;
+    }
+    ok = 1;
+    if (gone) {
+      PresetListRemove(&userPresets_, gone);
+      DeletePreset(gone);
+      ok = WriteUserFile(0, userFilePath_);
+    }
+  }
   DeletePreset(preset);
-  int ok = WriteUserFile(0, userFilePath_);
   CountUserPresets();
   return ok;
 }

@@ -53,8 +53,9 @@ class VnPresetMgr {
   void CloseFile();
   // Every user preset, of every plug, in file order.
   VnPresetList* GetUserPresets() { return &userPresets_; }
-  // Removes a preset of the user list and rewrites the user file; 0 when it is not in the
-  // list or the file could not be written.
+  // Removes a preset of the user list (the preset is deleted) and the same preset from the user
+  // file as it is now, which is rewritten; 0 when it is not in the list or the file could not
+  // be read or written.
   int DeleteUserPreset(VnPreset* preset);
   // Counts the user presets of this plug.
   void CountUserPresets();

@@ -39,26 +39,25 @@ int VnfxC::Uninit() {
   return VnFxOk;
 }
 
-int VnfxC::Process(float** inputs, float** outputs, int frames) {
-  if (!dsp) return VnFxErrNoDsp;
+void VnfxC::StartBlock() {
   if (refreshPending) {
     ClearSmoothFlags();
     refreshPending = 0;
   }
   if (config.flags & VnFxConfigPushPerBlock)
     for (int i = 0; i < paramCount; ++i) params[i].PushIfPending();
+}
+
+int VnfxC::Process(float** inputs, float** outputs, int frames) {
+  if (!dsp) return VnFxErrNoDsp;
+  StartBlock();
   dsp->Process(inputs, outputs, frames);
   return VnFxOk;
 }
 
 int VnfxC::ProcessAccumulate(float** inputs, float** outputs, int frames) {
   if (!dsp) return VnFxErrNoDsp;
-  if (refreshPending) {
-    ClearSmoothFlags();
-    refreshPending = 0;
-  }
-  if (config.flags & VnFxConfigPushPerBlock)
-    for (int i = 0; i < paramCount; ++i) params[i].PushIfPending();
+  StartBlock();
   dsp->ProcessAccumulate(inputs, outputs, frames);
   return VnFxOk;
 }

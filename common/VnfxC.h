@@ -107,6 +107,8 @@ class VnfxC {
  protected:
   // VnFxOk for a usable index, else the error to answer.
   int CheckIndex(int index) const;
+  // Audio thread, before each block: a jump after a reset, then the values set meanwhile.
+  void StartBlock();
 
   VnFxConfig config{};
   Fx* dsp = nullptr;

@@ -177,8 +177,11 @@ class HostEnvironment {
     std::filesystem::create_directories(home, ec);
     desktop::SetFolderRoot(home);
     settingsPath_ = home + "/settings.reg";
-    if (std::filesystem::exists(settingsPath_, ec) && !desktop::LoadRegistry(settingsPath_))
+    if (std::filesystem::exists(settingsPath_, ec) && !desktop::LoadRegistry(settingsPath_)) {
+      // Saving at the end would replace the user's settings with the few this run made.
+      keepFile_ = true;
       std::fprintf(err_, "warning: could not read the settings in %s; starting without them\n", settingsPath_.c_str());
+    }
     // The plug-in module is this program.
     const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
     desktop::SetModuleFileName(gModuleInstance, ec || self.empty() ? std::string(program) : self);
@@ -186,7 +189,9 @@ class HostEnvironment {
   ~HostEnvironment() {
     for (const auto& box : desktop::MessageBoxes())
       std::fprintf(err_, "message: %s%s%s\n", box.caption.c_str(), box.caption.empty() ? "" : ": ", box.text.c_str());
-    if (!desktop::SaveRegistry(settingsPath_))
+    if (keepFile_)
+      std::fprintf(err_, "warning: %s was left as it is; this run's settings were not saved\n", settingsPath_.c_str());
+    else if (!desktop::SaveRegistry(settingsPath_))
       std::fprintf(err_, "warning: could not save the settings to %s\n", settingsPath_.c_str());
   }
   HostEnvironment(const HostEnvironment&) = delete;
@@ -195,6 +200,7 @@ class HostEnvironment {
  private:
   FILE* err_;
   std::string settingsPath_;
+  bool keepFile_ = false;
 };
 
 std::string ParamName(VnFxHostC& host, int index) {

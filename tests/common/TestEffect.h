@@ -3,6 +3,9 @@
 // path can be checked for allocations), plus one unbound parameter.
 #pragma once
 
+#include <algorithm>
+#include <vector>
+
 #include "common/VnfxC.h"
 #include "effect/dsp/Fx.h"
 #include "effect/dsp/FxParam.h"
@@ -48,4 +51,19 @@ class TestEffect : public VnfxC {
   int Init(const VnFxConfig* config) override;
 
   TestFx* Test() const { return static_cast<TestFx*>(dsp); }
+};
+
+// Channel buffers for one process call: the inputs filled with inputValue, the outputs zeroed.
+struct Buffers {
+  Buffers(int inputs, int outputs, int frames, float inputValue = 0.5f)
+      : data(inputs + outputs, std::vector<float>(frames, 0.0f)) {
+    for (int c = 0; c < inputs; ++c) {
+      std::fill(data[c].begin(), data[c].end(), inputValue);
+      in.push_back(data[c].data());
+    }
+    for (int c = 0; c < outputs; ++c) out.push_back(data[inputs + c].data());
+  }
+  std::vector<std::vector<float>> data;
+  std::vector<float*> in;
+  std::vector<float*> out;
 };

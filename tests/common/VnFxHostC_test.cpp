@@ -70,21 +70,6 @@ class AdapterPlugin : public VnPluginC {
   CountingEffect* last = nullptr;
 };
 
-// Channel buffers of one block.
-struct Buffers {
-  Buffers(int inputs, int outputs, int frames, float inputValue)
-      : data(inputs + outputs, std::vector<float>(frames, 0.0f)) {
-    for (int c = 0; c < inputs; ++c) {
-      std::fill(data[c].begin(), data[c].end(), inputValue);
-      in.push_back(data[c].data());
-    }
-    for (int c = 0; c < outputs; ++c) out.push_back(data[inputs + c].data());
-  }
-  std::vector<std::vector<float>> data;
-  std::vector<float*> in;
-  std::vector<float*> out;
-};
-
 std::vector<float> Values(VnFxHostC& host) {
   std::vector<float> values(kParams, -999.0f);
   for (int i = 0; i < kParams; ++i) EXPECT_EQ(host.GetParamValue(i, &values[i]), VnFxOk) << i;

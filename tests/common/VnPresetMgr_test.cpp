@@ -508,6 +508,21 @@ TEST_F(PresetMgrUserFileTest, DeletingRewritesTheFile) {
   EXPECT_EQ(mgr->DeleteUserPreset(&stranger), 0);
 }
 
+TEST_F(PresetMgrUserFileTest, DeletingKeepsPresetsAnotherInstanceSavedMeanwhile) {
+  auto first = OpenInstance();
+  auto second = NewMgr();
+  ASSERT_EQ(second->SavePreset(nullptr, 0, kParams, "From second"), 1);
+  VnPreset* mine = first->GetUserPresets()->head->next->next;
+  ASSERT_STREQ(mine->name, "Mine");
+  EXPECT_EQ(first->DeleteUserPreset(mine), 1);
+  std::vector<std::string> names;
+  for (const PresetSpec& p : ReadPresets(UserFile())) names.push_back(p.plug + ":" + p.name);
+  EXPECT_EQ(names, (std::vector<std::string>{std::string(kPlug) + ":Crunch", "Kelvarine 5 EQ:Crunch",
+                                             std::string(kPlug) + ":From second"}));
+  EXPECT_EQ(Names(first->GetUserPresets()), names);
+  EXPECT_EQ(first->GetUserCount(), 2);
+}
+
 // --- Reset ---
 
 TEST_F(PresetMgrUserFileTest, ResetDeletesEveryUserPresetOnlyOnYes) {

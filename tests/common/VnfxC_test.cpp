@@ -18,21 +18,6 @@ VnFxConfig Config(float rate = 48000.0f, int inputs = 2, int outputs = 2, int fl
   return VnFxConfig{rate, inputs, outputs, flags};
 }
 
-// Channel buffers for one call.
-struct Buffers {
-  Buffers(int inputs, int outputs, int frames, float inputValue = 0.5f)
-      : data(inputs + outputs, std::vector<float>(frames, 0.0f)) {
-    for (int c = 0; c < inputs; ++c) {
-      std::fill(data[c].begin(), data[c].end(), inputValue);
-      in.push_back(data[c].data());
-    }
-    for (int c = 0; c < outputs; ++c) out.push_back(data[inputs + c].data());
-  }
-  std::vector<std::vector<float>> data;
-  std::vector<float*> in;
-  std::vector<float*> out;
-};
-
 // What an operation may write.
 struct Outs {
   float f = kUnset;

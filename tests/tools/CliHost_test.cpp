@@ -380,3 +380,24 @@ TEST_F(CliProductTest, AMonoFileAndTheLists) {
 }
 
 }  // namespace
+
+TEST_F(CliHostTest, ASettingsFileThatCannotBeReadIsLeftAsItIs) {
+  // A broken line stops the load; the host runs without the settings but must not replace
+  // the file with the little it knows at the end of the run.
+  const std::string settings = root_.path() + "/settings.reg";
+  const std::string damaged =
+      "[HKEY_CURRENT_USER\\Software\\Vornhelm\\CliTest]\n\"KVEQRange\"=dword:00000018\nnot a value line\n";
+  {
+    std::FILE* f = std::fopen(settings.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs(damaged.c_str(), f);
+    std::fclose(f);
+  }
+  CliRun r = Cli({"--list-presets"});
+  ASSERT_EQ(r.code, kCliOk) << r.err;
+  EXPECT_NE(r.err.find("could not read the settings"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("left as it is"), std::string::npos) << r.err;
+  std::FILE* f = std::fopen(settings.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(ReadAll(f), damaged);
+}
