@@ -40,8 +40,6 @@ char* CopyText(const char* text) {
   return CopyText(text, std::strlen(text));
 }
 
-bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
-
 // One line of a file, of any length, with its line end; owned by the reader.
 class LineReader {
  public:
@@ -329,14 +327,18 @@ int ReadPresetFile(FILE* file, VnPresetList* list) {
 int PresetIsWritable(const VnPreset* preset) {
   if (!preset || preset->numParams < 0 || preset->numParams > kPresetMaxParams) return 0;
   if (preset->numParams > 0 && !preset->values) return 0;
-  // The name is written in quotes without escapes, and a line ends at a line break.
+  // Whatever the reader can give back is writable, so one odd preset read from a file edited
+  // by hand never keeps the others from being saved. The name is written in quotes without
+  // escapes, and a line ends at its line feed.
   for (const char* p = preset->name ? preset->name : ""; *p; ++p)
-    if (*p == '"' || IsControl(static_cast<unsigned char>(*p))) return 0;
-  // The plug is written bare: it ends at a comma and loses leading blanks.
+    if (*p == '"' || *p == '\n') return 0;
+  // The plug is written bare: it ends at a comma or a line end, loses leading white space and
+  // would be read as quoted if it started with a quote.
   const char* plug = preset->plug ? preset->plug : "";
-  if (*plug == ' ' || *plug == '"') return 0;
+  if (std::strchr(kSpace, *plug) && *plug) return 0;
+  if (*plug == '"') return 0;
   for (const char* p = plug; *p; ++p)
-    if (*p == '"' || *p == ',' || IsControl(static_cast<unsigned char>(*p))) return 0;
+    if (*p == ',' || *p == '\r' || *p == '\n') return 0;
   return 1;
 }
 

@@ -65,8 +65,9 @@ void ClearPresetList(VnPresetList* list);
 int ReadPresetFile(FILE* file, VnPresetList* list);
 
 // 1 when a preset with this name and plug can be written so that it reads back the same: the
-// name holds no double quote or control character; the plug no double quote, comma or control
-// character and no leading blank; and it has at most kPresetMaxParams values.
+// name holds no double quote or line feed; the plug no comma, carriage return or line feed and
+// starts with neither white space nor a double quote; and it has at most kPresetMaxParams
+// values. Every preset the reader gives back is writable.
 int PresetIsWritable(const VnPreset* preset);
 // Writes one preset. 0, with nothing written, when it is not writable or holds a value that
 // is not finite; 0 when the file reports a write error; else 1.

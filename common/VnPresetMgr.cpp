@@ -53,6 +53,15 @@ bool SameName(const VnPreset* preset, const char* name) {
   return std::strcmp(preset->name ? preset->name : "", name ? name : "") == 0;
 }
 
+// A name typed for a new preset holds no double quote or control character.
+bool IsTypedNameAllowed(const char* name) {
+  for (const char* p = name; *p; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c == '"' || c < 0x20 || c == 0x7F) return false;
+  }
+  return true;
+}
+
 bool IsFile(const std::string& path) {
   DWORD attributes = GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -564,7 +573,7 @@ int VnPresetMgr::SaveNamed(const char* sectionPlug, int first, int count, const 
   if (sectionPlug && (first < 0 || count < 0 || first > current->numParams - count)) return 0;
   VnPreset* saved = sectionPlug ? NewPreset(name, plug, version_, count) : NewPreset(name, plug, version_, 0);
   if (!saved) return 0;
-  if (!*name || !PresetIsWritable(saved)) {
+  if (!*name || !IsTypedNameAllowed(name) || !PresetIsWritable(saved)) {
     DeletePreset(saved);
     ShowMessageBox(plug_,
                    *name ? "A preset name cannot contain double quotes or control characters."

@@ -477,6 +477,20 @@ TEST_F(PresetMgrUserFileTest, NamesThatCannotBeStoredAreRefused) {
   }
 }
 
+TEST_F(PresetMgrTest, APresetReadWithATabInItsNameNeverBlocksSaving) {
+  // Typed names may not hold control characters, but a file edited by hand may: such a preset
+  // is read, so it must be written back with the others.
+  const std::string odd = "preset name = \"Tab\there\", plug = Kelvarine 5, version = 547, numparam = 1\r\n0.5\r\n";
+  WriteUserFile(odd);
+  auto mgr = OpenInstance();
+  EXPECT_EQ(mgr->SavePreset(nullptr, 0, kParams, "New"), 1);
+  auto saved = ReadPresets(UserFile());
+  ASSERT_EQ(saved.size(), 2u);
+  EXPECT_EQ(saved[0].name, "Tab\there");
+  EXPECT_EQ(saved[0].values, std::vector<float>{0.5f});
+  EXPECT_EQ(saved[1].name, "New");
+}
+
 TEST_F(PresetMgrTest, ALongNameIsStoredWhole) {
   auto mgr = OpenInstance();
   std::string name(kPresetNameMax, 'x');

@@ -238,7 +238,6 @@ TEST(PresetFile, RefusesWhatCannotBeReadBack) {
   } cases[] = {
       {"a quote in the name", "Say \"hi\"", "Kelvarine 5", {1}},
       {"a line break in the name", "Two\r\nlines", "Kelvarine 5", {1}},
-      {"a tab in the name", "Tab\there", "Kelvarine 5", {1}},
       {"a comma in the plug", "A", "Kelvarine, 5", {1}},
       {"a quote in the plug", "A", "\"Kelvarine 5", {1}},
       {"a leading blank in the plug", "A", " Kelvarine 5", {1}},
@@ -260,6 +259,32 @@ TEST(PresetFile, RefusesWhatCannotBeReadBack) {
   VnPreset* accented = MakePreset("Caf\xc3\xa9", "Kelvarine 5", 547, {1});
   EXPECT_EQ(PresetIsWritable(accented), 1);
   DeletePreset(accented);
+}
+
+TEST(PresetFile, WritesBackWhatItCanRead) {
+  // A file edited by hand may hold these; the reader takes them, so the writer must keep them.
+  const struct {
+    const char* what;
+    const char* name;
+    const char* plug;
+  } cases[] = {
+      {"a tab in the name", "Tab\there", "Kelvarine 5"},
+      {"a carriage return inside the name", "Odd\rname", "Kelvarine 5"},
+      {"a tab and a quote inside the plug", "A", "Kel\tvarine\"5"},
+  };
+  for (const auto& c : cases) {
+    VnPreset* preset = MakePreset(c.name, c.plug, 547, {1.5f});
+    int result = 0;
+    const std::string bytes = WriteToBytes(preset, &result);
+    EXPECT_EQ(result, 1) << c.what;
+    MemFile file(bytes);
+    PresetList read;
+    EXPECT_EQ(ReadPresetFile(file.get(), &read.list), 1) << c.what;
+    ASSERT_NE(read.list.head, nullptr) << c.what;
+    EXPECT_STREQ(read.list.head->name, c.name) << c.what;
+    EXPECT_STREQ(read.list.head->plug, c.plug) << c.what;
+    DeletePreset(preset);
+  }
 }
 
 TEST(PresetFile, AListWriteLeavesOutOnlyTheBadPreset) {

@@ -69,6 +69,14 @@ Signal Noise(int frames, double amplitude, unsigned seed) {
   return x;
 }
 
+// Largest |y[i] - x[i - delay]| over [from, to).
+double WorstDifference(const Signal& y, const Signal& x, int from, int to, int delay = 0) {
+  double worst = 0.0;
+  for (int i = from; i < to; ++i)
+    worst = std::max(worst, std::fabs(static_cast<double>(y[static_cast<size_t>(i)]) - x[static_cast<size_t>(i - delay)]));
+  return worst;
+}
+
 int TransitionFrames(float rate) { return static_cast<int>(rate * 0.004); }
 int LimiterFrames(float rate) { return 2 * static_cast<int>(rate * 1.5 / 1000.0); }
 
@@ -168,12 +176,7 @@ TEST_F(KV2FxTest, NeutralSettingsAreTransparent) {
       Channels out;
       RunFx(*strip, in, out, 2, {256, 13, 1000});
       const int delay = limiter ? LimiterFrames(rate) : 0;
-      double worst = 0.0;
-      for (int c = 0; c < 2; ++c)
-        for (int i = delay; i < n; ++i)
-          worst = std::max(worst, std::fabs(static_cast<double>(out[c][static_cast<size_t>(i)]) -
-                                            in[c][static_cast<size_t>(i - delay)]));
-      EXPECT_LE(worst, 1.2e-10);
+      for (int c = 0; c < 2; ++c) EXPECT_LE(WorstDifference(out[c], in[c], delay, n, delay), 1.2e-10) << c;
     }
   }
 }
@@ -629,10 +632,7 @@ TEST_F(KV2FxTest, EqAndLimiterSwitchedWhileOffTakeEffectWithoutAFade) {
   // Back on: neither the EQ's boost nor the limiter's delay.
   Set(*strip, KV2Fx::kRecEnable, 1.0f, true);
   RunFx(*strip, {x}, out, 1, {64}, 8000, 16000);
-  double worst = 0.0;
-  for (int i = 9000; i < 24000; ++i)
-    worst = std::max(worst, std::fabs(static_cast<double>(out[0][static_cast<size_t>(i)]) - x[static_cast<size_t>(i)]));
-  EXPECT_LE(worst, 1.2e-10);
+  EXPECT_LE(WorstDifference(out[0], x, 9000, 24000), 1.2e-10);
 }
 
 TEST_F(KV2FxTest, SwitchValuesWithinOneStepChangeNothing) {
@@ -653,10 +653,7 @@ TEST_F(KV2FxTest, SwitchValuesWithinOneStepChangeNothing) {
   EXPECT_EQ(strip->EqOn(), 0);
   EXPECT_EQ(strip->LimOn(), 0);
   EXPECT_EQ(strip->EqPre(), 1);
-  double worst = 0.0;
-  for (int i = 500; i < 4000; ++i)
-    worst = std::max(worst, std::fabs(static_cast<double>(out[0][static_cast<size_t>(i)]) - x[static_cast<size_t>(i)]));
-  EXPECT_LE(worst, 1.2e-10);
+  EXPECT_LE(WorstDifference(out[0], x, 500, 4000), 1.2e-10);
 }
 
 TEST_F(KV2FxTest, EqMoveIsTwoCrossfades) {
