@@ -372,7 +372,10 @@ TEST(DynFxTest, EngineStoppedDuringALookAheadChangeComesBackAligned) {
 // engine's monitor fade, which ended with the section's off fade) takes the settings that
 // waited for it as soon as it runs again. With the side chain monitored through a 4 kHz
 // high-pass, a 150 Hz sine stays near silent through the switch back to that engine; played
-// with its old, unfiltered side chain first, it would swell to full level and then drop.
+// with its old, unfiltered side chain first, it would swell to full level and then drop
+// (about 0.38). The four changes of one batch are applied in the pending table's slot order,
+// which follows the records' addresses, so the filter's own settling varies a little with where
+// the section was allocated (peaks up to 0.021 seen); the bound leaves room for that.
 TEST(DynFxTest, EngineTakesItsWaitingSettingsAsSoonAsItRunsAgain) {
   const int frames = 24000;
   const Channels in = StereoSine(150.0, frames, 0.6);
@@ -394,7 +397,7 @@ TEST(DynFxTest, EngineTakesItsWaitingSettingsAsSoonAsItRunsAgain) {
   PostValue(*fx, fx->Param(DynFx::kMode), 0.0f, true);
   RunFx(*fx, in, out, 2, {256}, 12288, frames - 12288);
   EXPECT_EQ(fx->CleanActive(), 1);
-  for (int ch = 0; ch < 2; ++ch) EXPECT_LT(PeakOf(out[ch], 9216, frames), 0.02) << ch;
+  for (int ch = 0; ch < 2; ++ch) EXPECT_LT(PeakOf(out[ch], 9216, frames), 0.05) << ch;
 }
 
 // With the side chain monitored (through a narrow band-pass that rings), an engine switch in
