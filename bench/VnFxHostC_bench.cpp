@@ -86,7 +86,7 @@ void SetDyn(VnFxHostC& host, KvDynSection s, float enable, float mode, float loo
   host.SetParamValue(KvDynIndex(s, kDynScMode), kScOff, 0);
 }
 
-// Every section on, as the issue lists them.
+// Every section on: ten mixed bands, both band limits, gate, two compressors, limiter, analyser.
 void AllSectionsOn(VnFxHostC& host) {
   struct Band {
     KvEqType type;

@@ -23,7 +23,8 @@ using PowerPtr = std::unique_ptr<float, Freer>;
 
 constexpr int kCount = 300;
 
-// The frequency a grid point stands for, worked out from the spec alone.
+// The frequency a grid point stands for, worked out from the grid's first and last frequency and
+// point count alone, independently of the code under test.
 double GridFreq(const VnResponseGridSpec& spec, int i) {
   return spec.firstFreq * std::pow(static_cast<double>(spec.lastFreq) / spec.firstFreq, static_cast<double>(i) / spec.count);
 }
