@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up what the build needs, then builds and runs every test twice: a Release build, and a
-# Debug build under AddressSanitizer and UndefinedBehaviorSanitizer that stops at the first error.
+# Sets up what the build needs, then builds and runs every test three times: a Release build, a
+# Debug build under AddressSanitizer and UndefinedBehaviorSanitizer, and a build under
+# ThreadSanitizer so a data race between the host's threads fails. Each stops at the first error.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup.sh
@@ -18,4 +19,9 @@ ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
 
-echo "All tests passed (Release and sanitizers)."
+cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_SANITIZE_THREAD=ON -DKV_WERROR=ON -DKV_BUILD_BENCH=OFF
+cmake --build build/tsan -j "$jobs"
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  ctest --test-dir build/tsan --output-on-failure -j "$jobs"
+
+echo "All tests passed (Release, AddressSanitizer with UndefinedBehaviorSanitizer, ThreadSanitizer)."
