@@ -1086,3 +1086,20 @@ TEST_F(PresetMgrImportTest, CancellingExportWritesNothing) {
 }
 
 }  // namespace
+
+TEST_F(PresetMgrTest, SavingTheCurrentPresetKeepsAHandEditedName) {
+  // "Save" writes the preset under the name it already has, which is not typed: a name read
+  // from a file edited by hand may hold a quote and must still save.
+  const std::string odd = "preset name = Hand \"Edited\", plug = Kelvarine 5, version = 547, numparam = 1\r\n0.5\r\n";
+  WriteUserFile(odd);
+  auto mgr = OpenInstance();
+  mgr->SetCurrentNameQuiet("Hand \"Edited\"");
+  EXPECT_EQ(mgr->SavePreset(nullptr, 0, kParams, nullptr), 1);
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+  auto saved = ReadPresets(UserFile());
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].name, "Hand \"Edited\"");
+  EXPECT_EQ(saved[0].values.size(), static_cast<size_t>(kParams));
+  // A typed name with the same text is still refused.
+  EXPECT_EQ(mgr->SavePreset(nullptr, 0, kParams, "Typed \"Name\""), 0);
+}
