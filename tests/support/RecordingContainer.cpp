@@ -3,6 +3,7 @@
 #include "gui/CwEvent.h"
 
 void RecordingContainer::OnChildNotify(const CwEvent* event) {
+  if (event && onNotify) onNotify(event);
   if (!log_ || !event) return;
   std::string from = event->sender ? "?" : "none";
   for (const auto& [view, name] : names_)

@@ -2,6 +2,7 @@
 // CallLog the test's host interfaces write to, so one log shows the order across both.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,9 @@ class RecordingContainer : public CwViewContainer {
   void SetLog(CallLog* log) { log_ = log; }
   // How the log names a sender: the name given here, else "?" (null: "none").
   void Name(const void* view, const std::string& name);
+
+  // Also called with each notification, when set (to look at the tree at that moment).
+  std::function<void(const CwEvent*)> onNotify;
 
  private:
   CallLog* log_ = nullptr;
