@@ -39,7 +39,9 @@ class CwFrame : public CwViewContainer {
   // preset manager, window and paint DC null. A null rect gives an empty frame at 0, 0.
   explicit CwFrame(const CwRect* rect = nullptr);
   // Ends a drag still in progress, releases the drawing context, closes the tree (Close),
-  // then the container deletes every view.
+  // then the container deletes every view. Running in the base destructor, that Close reaches
+  // the views' OnClose but only the base OnCloseFrame and OnClose of the frame itself: a
+  // derived frame that must react to closing does so in its own destructor.
   ~CwFrame() override;
 
   // Stores the window (may be null) and both interfaces (no interface is called before),

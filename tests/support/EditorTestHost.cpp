@@ -62,10 +62,8 @@ void EditorTestGuiHost::CaptureKeyboard() {
   if (host_->window_) SetFocus(host_->window_);
 }
 
-void EditorTestGuiHost::ReleaseKeyboard() {
-  RecordingGuiHost::ReleaseKeyboard();
-  if (host_->window_) SetFocus(host_->window_);
-}
+// The keys already go to the editor window, which has no text-entry child to leave.
+void EditorTestGuiHost::ReleaseKeyboard() { RecordingGuiHost::ReleaseKeyboard(); }
 
 const char* EditorTestGuiHost::GetHostName() {
   switch (gHostKind) {
@@ -83,7 +81,11 @@ const char* EditorTestGuiHost::GetHostName() {
 EditorTestHost::EditorTestHost(CwFrame* frame) : EditorTestHost(frame, Options{}) {}
 
 EditorTestHost::EditorTestHost(CwFrame* frame, Options options)
-    : options_(options), params_(&log_, this), guiHost_(&log_, this), frame_(frame) {
+    : options_(options),
+      logUsed_(options.log ? options.log : &ownLog_),
+      params_(logUsed_, this),
+      guiHost_(logUsed_, this),
+      frame_(frame) {
   savedHostKind_ = gHostKind;
   gHostKind = options_.hostKind;
   RegisterEditorClass(&EditorTestHost::WindowProc);

@@ -49,7 +49,8 @@ class EditorTestParams : public RecordingParamIFace {
 };
 
 // The frame's CwGuiHostIFace: RecordingGuiHost that also does what a shell does with the
-// window: mouse capture on the editor window, keyboard focus to it. Its host name follows
+// window: mouse capture on the editor window, the system keyboard focus to it when a view
+// takes the focus. Its host name follows
 // the host kind ("VST", "DirectX", "RTAS").
 class EditorTestGuiHost : public RecordingGuiHost {
  public:
@@ -73,6 +74,9 @@ class EditorTestHost {
     bool open = true;
     // false: the frame is opened without a host interface (capture falls back to the window).
     bool withGuiHost = true;
+    // Where both interfaces log (say, the log the test's views write to, so that one log
+    // shows the order across views and interfaces); null: the host's own.
+    CallLog* log = nullptr;
   };
 
   // Takes ownership of frame. Makes the host window (screen point 100, 80) and the editor
@@ -95,7 +99,7 @@ class EditorTestHost {
   HWND hostWindow() const { return hostWindow_; }
   EditorTestParams& params() { return params_; }
   EditorTestGuiHost& guiHost() { return guiHost_; }
-  CallLog& log() { return log_; }
+  CallLog& log() { return *logUsed_; }
 
   // The mouse, in editor client coordinates. The button messages reach the editor window
   // (or the window under the point) as the stand-in's input makes them.
@@ -156,7 +160,8 @@ class EditorTestHost {
   POINT Screen(int x, int y) const;
 
   Options options_;
-  CallLog log_;
+  CallLog ownLog_;
+  CallLog* logUsed_;
   EditorTestParams params_;
   EditorTestGuiHost guiHost_;
   CwFrame* frame_;
