@@ -156,6 +156,8 @@ TEST_F(CwKnobTest, ADragIsOneHostGestureAroundItsValues) {
       "ReleaseMouse",
   };
   EXPECT_EQ(host->log().calls, expected);
+  EXPECT_EQ(host->guiHost().beginIndices, std::vector<int>{kParam});
+  EXPECT_EQ(host->guiHost().endIndices, std::vector<int>{kParam});
   EXPECT_EQ(host->frame()->GetCaptureView(), nullptr);
 }
 
