@@ -7,12 +7,10 @@
 // User-interface thread only.
 #pragma once
 
-#include <cstdint>
-
 #include "gui/CwCtlView.h"
 
 struct CwKnobDesc {
-  intptr_t tag;         // not read by the knob
+  int tag;              // not read by the knob
   const char* image;    // the film strip
   int dragDistance;     // pixels of vertical movement for the whole range
   float fineFactor;     // speed with the fine modifier
