@@ -22,9 +22,9 @@ constexpr char kUnwritten = 0x7f;
 
 }  // namespace
 
-Module::Module(const std::string& path) {
+Module::Module(const std::string& path, bool keepLoaded) {
   dlerror();
-  handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | (keepLoaded ? RTLD_NODELETE : 0));
   if (!handle_) {
     const char* text = dlerror();
     error_ = text ? text : "dlopen failed";

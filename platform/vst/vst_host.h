@@ -15,10 +15,11 @@
 namespace vsthost {
 
 // One module opened with dlopen (every symbol bound at once, nothing shared with others);
-// closed when the object goes.
+// closed when the object goes. keepLoaded leaves the module in memory after the close, as a
+// host that never unloads plug-ins does, so whatever it keeps for the process stays its own.
 class Module {
  public:
-  explicit Module(const std::string& path);
+  explicit Module(const std::string& path, bool keepLoaded = false);
   ~Module();
   Module(const Module&) = delete;
   Module& operator=(const Module&) = delete;

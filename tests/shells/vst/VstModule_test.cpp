@@ -102,7 +102,7 @@ TEST_F(VstModuleTest, VariantsFollowTheFileName) {
 }
 
 TEST_F(VstModuleTest, OlderHostsEnterThroughMain) {
-  vsthost::Module module(VstModulePath("Kelvarine_5.so"));
+  vsthost::Module module(VstModulePath("Kelvarine_5.so"), true);
   vsthost::Host host;
   ASSERT_NE(module.Entry("main"), nullptr);
   AEffect* effect = host.Instantiate(module.Entry("main"));
