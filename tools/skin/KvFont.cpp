@@ -33,13 +33,14 @@ KvFont::~KvFont() {
 
 bool KvFont::ok() const { return impl_->face != nullptr; }
 
-KvGlyphImage KvFont::Glyph(unsigned c, float sizePx, float xScale) const {
+KvGlyphImage KvFont::Glyph(unsigned c, float sizePx, float xScale, float shiftX) const {
   KvGlyphImage out;
   FT_Face face = impl_->face;
   if (!face) return out;
   FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(sizePx * 64.0f)), 72, 72);
   FT_Matrix matrix{static_cast<FT_Fixed>(std::lround(xScale * 65536.0f)), 0, 0, 0x10000};
-  FT_Set_Transform(face, &matrix, nullptr);
+  FT_Vector delta{static_cast<FT_Pos>(std::lround(shiftX * 64.0f)), 0};
+  FT_Set_Transform(face, &matrix, &delta);
   if (FT_Load_Char(face, c, FT_LOAD_TARGET_LIGHT) != 0) return out;
   if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_LIGHT) != 0) return out;
   const FT_Bitmap& bitmap = face->glyph->bitmap;

@@ -32,8 +32,9 @@ class KvFont {
 
   bool ok() const;
 
-  // The glyph of character c at sizePx pixels per em, squeezed horizontally by xScale.
-  KvGlyphImage Glyph(unsigned c, float sizePx, float xScale = 1.0f) const;
+  // The glyph of character c at sizePx pixels per em, squeezed horizontally by xScale and moved
+  // right by shiftX pixels (a fraction, to line stems up with pixel columns).
+  KvGlyphImage Glyph(unsigned c, float sizePx, float xScale = 1.0f, float shiftX = 0.0f) const;
 
   // Width in pixels of text set with tracking extra pixels between letters.
   int TextWidth(const std::string& text, float sizePx, int tracking = 0) const;

@@ -20,17 +20,60 @@ enum FontStyle { kPlain, kNegative };
 
 float Weight(float coverage) { return std::pow(coverage, 0.8f); }
 
-// Columns that hold ink, as [first, last]; false when the glyph is empty.
-bool InkColumns(const KvGlyphImage& g, int* first, int* last) {
+// Columns whose coverage reaches threshold somewhere, as [first, last]; false when there are none.
+// Fitting a glyph counts its clear columns (kInk); a faint fringe beyond them may be cut.
+constexpr float kInk = 0.15f;
+
+bool InkColumns(const KvGlyphImage& g, int* first, int* last, float threshold = kInk) {
   *first = g.width;
   *last = -1;
   for (int x = 0; x < g.width; ++x)
     for (int y = 0; y < g.rows; ++y)
-      if (g.coverage[static_cast<size_t>(y) * g.width + x] > 0.02f) {
+      if (g.coverage[static_cast<size_t>(y) * g.width + x] >= threshold) {
         *first = std::min(*first, x);
         *last = std::max(*last, x);
       }
   return *last >= *first;
+}
+
+// Sum of squared coverage: higher when the ink falls on whole pixel columns.
+float Sharpness(const KvGlyphImage& g) {
+  float sum = 0.0f;
+  for (float c : g.coverage) sum += c * c;
+  return sum;
+}
+
+// The glyph of code fitted into inkRoom columns: squeezed when too wide (a hyphen, which doubles
+// as every read-out's minus sign, is stretched to the full room), and moved by the eighth of a pixel
+// that puts its stems most squarely on pixel columns, so narrow letters keep full-strength stems.
+KvGlyphImage CrispGlyph(const KvFont& font, int code, int inkRoom) {
+  KvGlyphImage g = font.Glyph(static_cast<unsigned>(code), kGlyphSizePx);
+  int first = 0, last = 0;
+  if (!InkColumns(g, &first, &last)) return g;
+  float xScale = 1.0f;
+  int inkWidth = last - first + 1;
+  if (inkWidth > inkRoom || (code == '-' && inkWidth < inkRoom))
+    xScale = static_cast<float>(inkRoom) / static_cast<float>(inkWidth);
+  KvGlyphImage best;
+  int bestWidth = 0;
+  float bestSharpness = -1.0f;
+  for (float shift : {0.0f, 0.125f, 0.25f, 0.375f, 0.5f, 0.625f, 0.75f, 0.875f}) {
+    for (float squeeze : {1.0f, 0.9f, 0.8f}) {
+      KvGlyphImage candidate = font.Glyph(static_cast<unsigned>(code), kGlyphSizePx, xScale * squeeze, shift);
+      if (!InkColumns(candidate, &first, &last)) continue;
+      int width = last - first + 1;
+      // Fitting the room comes first, then sharpness; a squeeze is only a last resort.
+      bool fits = width <= inkRoom, bestFits = bestWidth > 0 && bestWidth <= inkRoom;
+      float sharpness = Sharpness(candidate);
+      if (bestSharpness < 0.0f || (fits && !bestFits) || (fits == bestFits && sharpness > bestSharpness * 1.0001f)) {
+        best = candidate;
+        bestWidth = width;
+        bestSharpness = sharpness;
+      }
+      if (fits) break;
+    }
+  }
+  return best;
 }
 
 void PaintFontStrip(const KvSkinImage& image, const KvSkinFonts& fonts, FontStyle style, uint32_t colour,
@@ -43,23 +86,10 @@ void PaintFontStrip(const KvSkinImage& image, const KvSkinFonts& fonts, FontStyl
     // column lands on it. The column before it keeps letters apart.
     int inkRoom = std::max(width - 2, 1);
     if (style == kNegative) canvas->FillRect(x0, 0, x0 + width - 1, image.height, KvRgb(kSelection));
-    KvGlyphImage g = fonts.regular.Glyph(static_cast<unsigned>(code), kGlyphSizePx);
+    KvGlyphImage g = CrispGlyph(fonts.regular, code, inkRoom);
     int first = 0, last = 0;
     if (InkColumns(g, &first, &last)) {
-      int inkWidth = last - first + 1;
-      // A hyphen doubles as the minus sign of every read-out: it spans its cell like a digit does.
-      if (code == '-' && inkWidth < inkRoom) {
-        g = fonts.regular.Glyph(static_cast<unsigned>(code), kGlyphSizePx,
-                                static_cast<float>(inkRoom) / static_cast<float>(inkWidth));
-        InkColumns(g, &first, &last);
-        inkWidth = std::min(last - first + 1, inkRoom);
-      } else if (inkWidth > inkRoom) {
-        // Too wide for its cell: squeeze it horizontally and measure again.
-        g = fonts.regular.Glyph(static_cast<unsigned>(code), kGlyphSizePx,
-                                static_cast<float>(inkRoom) / static_cast<float>(inkWidth));
-        InkColumns(g, &first, &last);
-        inkWidth = std::min(last - first + 1, inkRoom);
-      }
+      int inkWidth = std::min(last - first + 1, inkRoom);
       int offset = x0 + (inkRoom - inkWidth) / 2 - first;
       for (int gy = 0; gy < g.rows; ++gy)
         for (int gx = first; gx < first + inkWidth; ++gx) {
