@@ -211,7 +211,8 @@ std::string AppDataFolder() {
 // The product's messages name the Windows folder; people here see the real one.
 std::string WithHostPaths(std::string text, const std::string& appData) {
   const std::string windowsFolder = "Application Data\\";
-  if (const auto at = text.find(windowsFolder); at != std::string::npos) text.replace(at, windowsFolder.size(), appData + "/");
+  if (const auto at = text.find(windowsFolder); at != std::string::npos)
+    text.replace(at, windowsFolder.size(), appData + "/");
   std::replace(text.begin(), text.end(), '\\', '/');
   return text;
 }
@@ -221,8 +222,7 @@ std::string WithHostPaths(std::string text, const std::string& appData) {
 // writes nothing: its instance keeps its folders in a scratch folder that goes afterwards.
 class HostEnvironment {
  public:
-  HostEnvironment(const std::string& home, bool writes, const char* program, FILE* err)
-      : err_(err), writes_(writes) {
+  HostEnvironment(const std::string& home, bool writes, const char* program, FILE* err) : err_(err), writes_(writes) {
     std::error_code ec;
     if (writes_) std::filesystem::create_directories(home, ec);
     desktop::SetFolderRoot(home);
@@ -303,7 +303,8 @@ class PresetCatalog {
   PresetCatalog& operator=(const PresetCatalog&) = delete;
 
   void AddFactoryRows() {
-    for (int r = 0; r < desc_->factoryPresetCount; ++r) Add(desc_->factoryPresets[r].name, desc_->factoryPresets[r].values);
+    for (int r = 0; r < desc_->factoryPresetCount; ++r)
+      Add(desc_->factoryPresets[r].name, desc_->factoryPresets[r].values);
     factoryCount_ = desc_->factoryPresetCount;
   }
 
@@ -324,14 +325,17 @@ class PresetCatalog {
     std::fclose(file);
     if (!complete) std::fprintf(err, "warning: '%s' could not be read to its end; using what was read\n", path.c_str());
     for (VnPreset* p = read.head; p; p = p->next) {
-      if (const float* values = Loadable(p)) Add(p->name ? p->name : "", values);
-      else ++skipped_;
+      const float* values = Loadable(p);
+      if (!values) {
+        ++skipped_;
+        continue;
+      }
+      Add(p->name ? p->name : "", values);
     }
     // Entries point into the presets: they stay with the catalog.
-    if (read.head) {
-      if (list_.tail) list_.tail->next = read.head;
-      else list_.head = read.head;
-      list_.tail = read.tail;
+    while (VnPreset* p = read.head) {
+      PresetListRemove(&read, p);
+      PresetListAppend(&list_, p);
     }
     return true;
   }
@@ -350,10 +354,12 @@ class PresetCatalog {
 
   void Print(FILE* out) const {
     for (const PresetEntry& e : entries_) {
-      if (e.number == factoryCount_) std::fprintf(out, "%s (%s):\n", factoryCount_ ? "user presets" : "presets", file_.c_str());
+      if (e.number == factoryCount_)
+        std::fprintf(out, "%s (%s):\n", factoryCount_ ? "user presets" : "presets", file_.c_str());
       // A name an earlier preset already has loads that one: this one goes by number.
       const bool shadowed = Find(e.name) != &e;
-      std::fprintf(out, "%3d  %s%s\n", e.number, e.name.c_str(), shadowed ? "  (same name as an earlier preset: load it by number)" : "");
+      std::fprintf(out, "%3d  %s%s\n", e.number, e.name.c_str(),
+                   shadowed ? "  (same name as an earlier preset: load it by number)" : "");
     }
     if (entries_.empty()) std::fprintf(out, "(no preset in %s that --preset can load)\n", file_.c_str());
     if (skipped_ > 0)
@@ -729,7 +735,8 @@ int ProcessFile(VnPluginC* plugin, const Options& o, const HostEnvironment& env,
   outInfo.channels = outputs;
   outInfo.format = outFormat;
   if (!sf_format_check(&outInfo)) {
-    std::fprintf(err, "error: cannot write %d channels at %d Hz as '%s'\n", outputs, inInfo.samplerate, o.output.c_str());
+    std::fprintf(err, "error: cannot write %d channels at %d Hz as '%s'\n", outputs, inInfo.samplerate,
+                 o.output.c_str());
     return kCliFailed;
   }
   const int fd = output.CreateTemporary(&problem);

@@ -169,8 +169,13 @@ std::optional<float> ParseParamText(const CliParamInfo& p, std::string_view type
   const std::string text = CollapseBlanks(typed);
   std::string quoted = "'";
   quoted.append(typed).append("'");
+  // "5ms" is "5 ms", "hishelf" "Hi Shelf".
+  auto withoutBlanks = [](std::string s) {
+    s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+    return s;
+  };
   for (const CliParamLabel& label : p.labels)
-    if (EqualsIgnoringCase(label.text, text)) return static_cast<float>(label.value);
+    if (EqualsIgnoringCase(withoutBlanks(label.text), withoutBlanks(text))) return static_cast<float>(label.value);
 
   auto refuse = [&] {
     *error = quoted + " is not a value of '" + p.name + "': it takes " + Expected(p);

@@ -29,11 +29,11 @@ struct CliParamInfo {
   std::string name;
   float minValue = 0.0f;
   float maxValue = 0.0f;
-  bool stepped = false;              // whole numbers only
+  bool stepped = false;               // whole numbers only
   std::vector<CliParamLabel> labels;  // every step of a switch or choice; empty for plain numbers
-  std::string units;                 // what a number may end with ("dB", "Hz"); may be empty
-  std::string prefix;                // display marks around the number ("1:" of "1:4.0")
-  std::string suffix;                // (":1" of "4.0:1")
+  std::string units;                  // what a number may end with ("dB", "Hz"); may be empty
+  std::string prefix;                 // display marks around the number ("1:" of "1:4.0")
+  std::string suffix;                 // (":1" of "4.0:1")
 };
 
 // A number as the command line takes it: an optional sign, digits with at most one decimal

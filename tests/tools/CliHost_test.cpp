@@ -9,8 +9,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdlib>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -19,9 +20,9 @@
 
 #include "common/VnFxHostC.h"
 #include "common/VnPluginC.h"
+#include "common/VnPreset.h"
 #include "common/VnfxC.h"
 #include "common/util/VnRegistry.h"
-#include "common/VnPreset.h"
 #include "effect/KvParamIndex.h"
 #include "platform/win32/desktop.h"
 #include "tests/common/TestEffect.h"
@@ -222,6 +223,12 @@ TEST_F(CliHostTest, ParameterValuesByNumberUnitsAndLabel) {
   EXPECT_NE(r.out.find("set: Enable = Off"), std::string::npos) << r.out;
 }
 
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  quoted.append(text).append("'");
+  return quoted;
+}
+
 // Temporary files the host left in a folder (a user's own "<name>.part" is not one of them).
 std::vector<std::string> LeftoverTemporaries(const std::string& folder, const std::string& usersOwn = "") {
   std::vector<std::string> found;
@@ -243,8 +250,8 @@ TEST_F(CliHostTest, CommandLinesDoWhatTheySayOrChangeNothing) {
   ASSERT_TRUE(WriteAudio(In("quad.wav"), Sines(48000, 4, 1000)));
   ASSERT_TRUE(WriteAudio(In("in.aiff"), Sines(48000, 2, 1000), SF_FORMAT_AIFF | SF_FORMAT_FLOAT));
   ASSERT_TRUE(WriteFileBytes(In("text.wav"), "this is not audio\n"));
-  const std::string existing = In("existing.wav");
-  const std::string usersPart = existing + ".part";  // the user's own file of that name
+  const std::string out = In("out.wav");
+  const std::string usersPart = out + ".part";  // the user's own file of that name
   ASSERT_TRUE(WriteFileBytes(usersPart, "mine"));
   const std::string readOnly = In("read-only.wav");
   ASSERT_TRUE(WriteFileBytes(readOnly, "keep me"));
@@ -255,8 +262,9 @@ TEST_F(CliHostTest, CommandLinesDoWhatTheySayOrChangeNothing) {
   std::filesystem::create_directory(In("folder.wav"));
   std::filesystem::create_symlink("sub/target.wav", In("link.wav"));
   std::filesystem::create_symlink("sub/new.wav", In("dangling.wav"));
+  const std::string nowhere = In("nowhere/out.wav");
 
-  enum Holds { kUnchanged, kAbsent, kAudio };
+  enum Holds { kKept, kAbsent, kAudio };
   const struct {
     std::vector<std::string> args;  // INPUT and OUTPUT included
     int code;
@@ -266,74 +274,81 @@ TEST_F(CliHostTest, CommandLinesDoWhatTheySayOrChangeNothing) {
     double gainDb = 0.0;  // kAudio: the input at this gain
   } cases[] = {
       // Values: numbers in units for every parameter, labels in any case, k, units, marks.
-      {{input, existing, "Gain=-6"}, kCliOk, "set: Gain = -6.0 dB", existing, kAudio, -6.0},
-      {{input, existing, "gain = -6 DB"}, kCliOk, "set: Gain = -6.0 dB", existing, kAudio, -6.0},
-      {{input, existing, "--set", "Gain=+3"}, kCliOk, "set: Gain = 3.0 dB", existing, kAudio, 3.0},
-      {{input, existing, "Gain=-0.01"}, kCliOk, "set: Gain = 0.0 dB", existing, kAudio, -0.01},
-      {{input, existing, "Enable=1"}, kCliOk, "set: Enable = On", existing, kAudio},
-      {{input, existing, "Enable=0"}, kCliOk, "set: Enable = Off", existing, kAudio},
-      {{input, existing, "Enable=oN"}, kCliOk, "set: Enable = On", existing, kAudio},
-      {{input, existing, "Mode=2"}, kCliOk, "set: Mode = Vintage", existing, kAudio},
-      {{input, existing, "Mode=vnt   rms"}, kCliOk, "set: Mode = Vnt RMS", existing, kAudio},
-      {{input, existing, "Freq=1.5k"}, kCliOk, "set: Freq = 1.50 kHz", existing, kAudio},
-      {{input, existing, "Freq=1.5 kHz"}, kCliOk, "set: Freq = 1.50 kHz", existing, kAudio},
-      {{input, existing, "Freq=20000 Hz"}, kCliOk, "set: Freq = 20.0 kHz", existing, kAudio},
-      {{input, existing, "Freq=20"}, kCliOk, "set: Freq = 20 Hz", existing, kAudio},
+      {{input, out, "Gain=-6"}, kCliOk, "set: Gain = -6.0 dB", out, kAudio, -6.0},
+      {{input, out, "gain = -6 DB"}, kCliOk, "set: Gain = -6.0 dB", out, kAudio, -6.0},
+      {{input, out, "--set", "Gain=+3"}, kCliOk, "set: Gain = 3.0 dB", out, kAudio, 3.0},
+      {{input, out, "Gain=-0.01"}, kCliOk, "set: Gain = 0.0 dB", out, kAudio, -0.01},
+      {{input, out, "Enable=1"}, kCliOk, "set: Enable = On", out, kAudio},
+      {{input, out, "Enable=0"}, kCliOk, "set: Enable = Off", out, kAudio},
+      {{input, out, "Enable=oN"}, kCliOk, "set: Enable = On", out, kAudio},
+      {{input, out, "Mode=2"}, kCliOk, "set: Mode = Vintage", out, kAudio},
+      {{input, out, "Mode=vnt   rms"}, kCliOk, "set: Mode = Vnt RMS", out, kAudio},
+      {{input, out, "Mode=vntrms"}, kCliOk, "set: Mode = Vnt RMS", out, kAudio},
+      {{input, out, "Freq=1.5k"}, kCliOk, "set: Freq = 1.50 kHz", out, kAudio},
+      {{input, out, "Freq=1.5 kHz"}, kCliOk, "set: Freq = 1.50 kHz", out, kAudio},
+      {{input, out, "Freq=20000 Hz"}, kCliOk, "set: Freq = 20.0 kHz", out, kAudio},
+      {{input, out, "Freq=20"}, kCliOk, "set: Freq = 20 Hz", out, kAudio},
       // Out of range, not whole, trailing text: refused, naming the range.
-      {{input, existing, "Gain=25"}, kCliFailed, "'25' is outside the range of 'Gain': -24 .. 24 dB", existing, kUnchanged},
-      {{input, existing, "Freq=25k"}, kCliFailed, "'25k' is outside the range of 'Freq': 20 .. 20000 Hz", existing, kUnchanged},
-      {{input, existing, "Freq=5"}, kCliFailed, "'5' is outside the range of 'Freq'", existing, kUnchanged},
-      {{input, existing, "Enable=2"}, kCliFailed, "'2' is outside the range of 'Enable': 0 .. 1 (0 Off, 1 On)", existing, kUnchanged},
-      {{input, existing, "Mode=1.5"}, kCliFailed, "'1.5' is not a value of 'Mode': it takes a whole number from 0 to 4", existing, kUnchanged},
-      {{input, existing, "Gain=-20,5"}, kCliFailed, "'-20,5' is not a value of 'Gain'", existing, kUnchanged},
-      {{input, existing, "Gain=6dBx"}, kCliFailed, "'6dBx' is not a value of 'Gain'", existing, kUnchanged},
-      {{input, existing, "Gain=-20 junk"}, kCliFailed, "'-20 junk' is not a value of 'Gain'", existing, kUnchanged},
-      {{input, existing, "Gain=-0x14"}, kCliFailed, "'-0x14' is not a value of 'Gain'", existing, kUnchanged},
-      {{input, existing, "Gain=6s"}, kCliFailed, "'6s' is not a value of 'Gain'", existing, kUnchanged},
-      {{input, existing, "Gain=nan"}, kCliFailed, "'nan' is not a value of 'Gain'", existing, kUnchanged},
-      {{input, existing, "Gain=1e999"}, kCliFailed, "'1e999' is not a value of 'Gain'", existing, kUnchanged},
-      {{input, existing, "Gain=loud"}, kCliFailed, "'loud' is not a value of 'Gain'", existing, kUnchanged},
-      {{input, existing, "Gain=6", "Mode=9"}, kCliFailed, "outside the range of 'Mode'", existing, kUnchanged},
-      {{input, existing, "Gain="}, kCliFailed, "is not NAME=VALUE", existing, kUnchanged},
-      {{input, existing, "Comp9 Thresh=-20"}, kCliFailed, "unknown parameter 'Comp9 Thresh'", existing, kUnchanged},
+      {{input, out, "Gain=25"}, kCliFailed, "'25' is outside the range of 'Gain': -24 .. 24 dB", out, kKept},
+      {{input, out, "Freq=25k"}, kCliFailed, "'25k' is outside the range of 'Freq': 20 .. 20000 Hz", out, kKept},
+      {{input, out, "Freq=5"}, kCliFailed, "'5' is outside the range of 'Freq'", out, kKept},
+      {{input, out, "Enable=2"}, kCliFailed, "'2' is outside the range of 'Enable': 0 .. 1 (0 Off, 1 On)", out, kKept},
+      {{input, out, "Mode=1.5"}, kCliFailed, "'1.5' is not a value of 'Mode': it takes a whole number", out, kKept},
+      {{input, out, "Gain=-20,5"}, kCliFailed, "'-20,5' is not a value of 'Gain'", out, kKept},
+      {{input, out, "Gain=6dBx"}, kCliFailed, "'6dBx' is not a value of 'Gain'", out, kKept},
+      {{input, out, "Gain=-20 junk"}, kCliFailed, "'-20 junk' is not a value of 'Gain'", out, kKept},
+      {{input, out, "Gain=-0x14"}, kCliFailed, "'-0x14' is not a value of 'Gain'", out, kKept},
+      {{input, out, "Gain=6s"}, kCliFailed, "'6s' is not a value of 'Gain'", out, kKept},
+      {{input, out, "Gain=nan"}, kCliFailed, "'nan' is not a value of 'Gain'", out, kKept},
+      {{input, out, "Gain=1e999"}, kCliFailed, "'1e999' is not a value of 'Gain'", out, kKept},
+      {{input, out, "Gain=loud"}, kCliFailed, "'loud' is not a value of 'Gain'", out, kKept},
+      {{input, out, "Mode=Warm"},
+       kCliFailed,
+       "0 to 4 (0 Clean, 1 Cln RMS, 2 Vintage, 3 Vnt RMS, 4 VntWarm) or",
+       out,
+       kKept},
+      {{input, out, "Gain=6", "Mode=9"}, kCliFailed, "outside the range of 'Mode'", out, kKept},
+      {{input, out, "Gain="}, kCliFailed, "is not NAME=VALUE", out, kKept},
+      {{input, out, "Comp9 Thresh=-20"}, kCliFailed, "unknown parameter 'Comp9 Thresh'", out, kKept},
       // Inputs, presets and formats.
-      {{In("missing.wav"), existing}, kCliFailed, "no such file", existing, kUnchanged},
-      {{In("text.wav"), existing}, kCliFailed, "cannot read", existing, kUnchanged},
-      {{In("in.aiff"), existing}, kCliFailed, "not a WAV or FLAC file", existing, kUnchanged},
-      {{In("slow.wav"), existing}, kCliFailed, "sample rate of 4000 Hz", existing, kUnchanged},
-      {{In("fast.wav"), existing}, kCliFailed, "sample rate of 192001 Hz", existing, kUnchanged},
-      {{In("quad.wav"), existing}, kCliFailed, "4 channels", existing, kUnchanged},
-      {{"--preset", "Nope", input, existing}, kCliFailed, "unknown preset 'Nope'", existing, kUnchanged},
-      {{"--preset", "2", input, existing}, kCliFailed, "unknown preset '2'", existing, kUnchanged},
-      {{"--preset-file", In("missing.txt"), input, existing}, kCliFailed, "cannot open the preset file", existing, kUnchanged},
+      {{In("missing.wav"), out}, kCliFailed, "no such file", out, kKept},
+      {{In("text.wav"), out}, kCliFailed, "cannot read", out, kKept},
+      {{In("in.aiff"), out}, kCliFailed, "not a WAV or FLAC file", out, kKept},
+      {{In("slow.wav"), out}, kCliFailed, "sample rate of 4000 Hz", out, kKept},
+      {{In("fast.wav"), out}, kCliFailed, "sample rate of 192001 Hz", out, kKept},
+      {{In("quad.wav"), out}, kCliFailed, "4 channels", out, kKept},
+      {{"--preset", "Nope", input, out}, kCliFailed, "unknown preset 'Nope'", out, kKept},
+      {{"--preset", "2", input, out}, kCliFailed, "unknown preset '2'", out, kKept},
+      {{"--preset-file", In("missing.txt"), input, out}, kCliFailed, "cannot open the preset file", out, kKept},
       {{input, In("out.mp3")}, kCliFailed, "must end in .wav or .flac", In("out.mp3"), kAbsent},
       // The output: never the input, never a protected file; links are followed.
-      {{input, input}, kCliFailed, "is the input file", input, kUnchanged},
-      {{input, In("link-to-in.wav")}, kCliFailed, "'" + In("link-to-in.wav") + "' is the input file", input, kUnchanged},
-      {{input, In("hard-link-to-in.wav")}, kCliFailed, "is the input file", input, kUnchanged},
-      {{input, In("./in.wav")}, kCliFailed, "is the input file", input, kUnchanged},
-      {{input, readOnly}, kCliFailed, "'" + readOnly + "' is read-only", readOnly, kUnchanged},
-      {{input, In("folder.wav")}, kCliFailed, "is a folder", In("folder.wav"), kUnchanged},
-      {{input, In("nowhere/out.wav")}, kCliFailed, "cannot write '" + In("nowhere/out.wav") + "'", In("nowhere/out.wav"), kAbsent},
+      {{input, input}, kCliFailed, "is the input file", input, kKept},
+      {{input, In("link-to-in.wav")}, kCliFailed, Quoted(In("link-to-in.wav")) + " is the input file", input, kKept},
+      {{input, In("hard-link-to-in.wav")}, kCliFailed, "is the input file", input, kKept},
+      {{input, In("./in.wav")}, kCliFailed, "is the input file", input, kKept},
+      {{input, readOnly}, kCliFailed, Quoted(readOnly) + " is read-only", readOnly, kKept},
+      {{input, In("folder.wav")}, kCliFailed, "is a folder", In("folder.wav"), kKept},
+      {{input, nowhere}, kCliFailed, "cannot write " + Quoted(nowhere) + ": No such file or directory", nowhere, kAbsent},
       {{input, In("link.wav"), "Gain=-12"}, kCliOk, "written: " + In("link.wav"), In("sub/target.wav"), kAudio, -12.0},
       {{input, In("dangling.wav")}, kCliOk, "written: " + In("dangling.wav"), In("sub/new.wav"), kAudio},
       // The command line itself.
-      {{input}, kCliUsage, "one INPUT and one OUTPUT", existing, kUnchanged},
-      {{"--block", "0", input, existing}, kCliUsage, "--block takes 1 to 65536 frames", existing, kUnchanged},
-      {{"--frobnicate", input, existing}, kCliUsage, "unknown option", existing, kUnchanged},
-      {{"--preset", "", input, existing}, kCliUsage, "--preset needs a name", existing, kUnchanged},
+      {{input}, kCliUsage, "one INPUT and one OUTPUT", out, kKept},
+      {{"--block", "0", input, out}, kCliUsage, "--block takes 1 to 65536 frames", out, kKept},
+      {{"--frobnicate", input, out}, kCliUsage, "unknown option", out, kKept},
+      {{"--preset", "", input, out}, kCliUsage, "--preset needs a name", out, kKept},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.back() + " -> " + c.message);
-    ASSERT_TRUE(WriteFileBytes(existing, "keep me"));
+    ASSERT_TRUE(WriteFileBytes(out, "keep me"));
     std::filesystem::remove(In("sub/target.wav"));
     std::filesystem::remove(In("sub/new.wav"));
-    const std::string before = Exists(c.output) && !std::filesystem::is_directory(c.output) ? ReadFileBytes(c.output) : "";
+    const std::string before =
+        Exists(c.output) && !std::filesystem::is_directory(c.output) ? ReadFileBytes(c.output) : "";
     const CliRun r = Cli(c.args);
     EXPECT_EQ(r.code, c.code) << r.err;
     EXPECT_NE((r.out + r.err).find(c.message), std::string::npos) << r.out << r.err;
     switch (c.holds) {
-      case kUnchanged:
+      case kKept:
         EXPECT_TRUE(Exists(c.output));
         if (!std::filesystem::is_directory(c.output)) {
           EXPECT_EQ(ReadFileBytes(c.output), before);
@@ -363,8 +378,9 @@ TEST_F(CliHostTest, TheResultKeepsTheModeOfTheFileItReplaces) {
   std::filesystem::permissions(In("out.wav"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                                                   std::filesystem::perms::others_read);
   ASSERT_EQ(Cli({In("in.wav"), In("out.wav")}).code, kCliOk);
-  EXPECT_EQ(std::filesystem::status(In("out.wav")).permissions(),
-            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::others_read);
+  EXPECT_EQ(std::filesystem::status(In("out.wav")).permissions(), std::filesystem::perms::owner_read |
+                                                                      std::filesystem::perms::owner_write |
+                                                                      std::filesystem::perms::others_read);
 }
 
 // The effect's process call on its second block waits for a signal: the run is stopped while
@@ -397,6 +413,12 @@ TEST_F(CliHostTest, AStoppedRunRemovesItsTemporaryFileAndLeavesTheOutput) {
     const pid_t child = fork();
     ASSERT_NE(child, -1);
     if (child == 0) {
+      // As a program started in the foreground: a background job starts with SIGINT ignored.
+      std::signal(SIGINT, SIG_DFL);
+      std::signal(SIGTERM, SIG_DFL);
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
       const std::string home = root_.path();
       const std::string input = In("in.wav");
       const std::string output = In("out.flac");
@@ -413,7 +435,17 @@ TEST_F(CliHostTest, AStoppedRunRemovesItsTemporaryFileAndLeavesTheOutput) {
     EXPECT_TRUE(started);
     kill(child, signal);
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    pid_t ended = 0;
+    for (int wait = 0; wait < 2000 && ended == 0; ++wait) {
+      ended = waitpid(child, &status, WNOHANG);
+      if (ended == 0) usleep(5000);
+    }
+    if (ended == 0) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      FAIL() << "the run did not stop";
+    }
+    ASSERT_EQ(ended, child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
     EXPECT_EQ(LeftoverTemporaries(files_.path()), std::vector<std::string>{});
     EXPECT_EQ(ReadFileBytes(In("out.flac")), "keep me");
@@ -441,9 +473,11 @@ TEST_F(CliHostTest, ListsWriteNothingAndShowWhatTheRunWouldUse) {
   ASSERT_EQ(r.code, kCliOk) << r.err;
   EXPECT_NE(r.out.find("  0  Gain               -24 .. 24 dB       default 0 dB\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("  1  Freq               20 .. 20000 Hz     default 1000 Hz\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("default 0 (Clean)      0 Clean, 1 Cln RMS, 2 Vintage, 3 Vnt RMS, 4 VntWarm\n"), std::string::npos)
+  EXPECT_NE(r.out.find("default 0 (Clean)      0 Clean, 1 Cln RMS, 2 Vintage, 3 Vnt RMS, 4 VntWarm\n"),
+            std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find("  3  Enable             0 .. 1             default 1 (On)         0 Off, 1 On\n"), std::string::npos)
+  EXPECT_NE(r.out.find("  3  Enable             0 .. 1             default 1 (On)         0 Off, 1 On\n"),
+            std::string::npos)
       << r.out;
   r = Cli({"--list-params", "--preset", "down six", "Freq=2k"});
   ASSERT_EQ(r.code, kCliOk) << r.err;
@@ -564,8 +598,9 @@ TEST_F(CliHostTest, ReportTextsAndHelp) {
   r = Cli({In("in.wav"), In("loud.flac"), "Gain=12"});
   ASSERT_EQ(r.code, kCliOk) << r.err;
   char expected[200];
-  std::snprintf(expected, sizeof expected, "warning: %ld samples clipped in '%s' (24-bit), up to %.1f dB over full scale\n",
-                over, In("loud.flac").c_str(), 20.0 * std::log10(peak));
+  std::snprintf(expected, sizeof expected,
+                "warning: %ld samples clipped in '%s' (24-bit), up to %.1f dB over full scale\n", over,
+                In("loud.flac").c_str(), 20.0 * std::log10(peak));
   EXPECT_NE(r.err.find(expected), std::string::npos) << r.err;
 
   // The product's message about the application-data folder names the folder here.
@@ -580,8 +615,8 @@ TEST_F(CliHostTest, ReportTextsAndHelp) {
   for (const char* help : {"-h", "--help"}) {
     r = Cli({help});
     ASSERT_EQ(r.code, kCliOk);
-    for (const char* part : {"-h, --help", "--version", "Exit codes: 0", "1 to 65536", "8000 to 192000 Hz", "mono or stereo",
-                             "SIGTERM"})
+    for (const char* part :
+         {"-h, --help", "--version", "Exit codes: 0", "1 to 65536", "8000 to 192000 Hz", "mono or stereo", "SIGTERM"})
       EXPECT_NE(r.out.find(part), std::string::npos) << part;
   }
   r = Cli({"--version"});
