@@ -37,7 +37,10 @@ constexpr double kRangeSteps = 256.0;
 
 CTemplateProcess::CTemplateProcess() : uiThread_(std::this_thread::get_id()) { gHostKind = kHostProTools; }
 
-CTemplateProcess::~CTemplateProcess() = default;
+CTemplateProcess::~CTemplateProcess() {
+  // The adapter (and with it the effect) before the value-name lists.
+  host_.reset();
+}
 
 int CTemplateProcess::PassControlValue(int control, int value) { return SetControlValue(control, value); }
 

@@ -271,11 +271,18 @@ TEST_F(RtasProcessTest, TheLatencyIsReadAtSetUpAtTheSessionRate) {
   EXPECT_EQ(Latency(Shell(*instance)), 2 * 144);
 }
 
-TEST_F(RtasProcessTest, TheProcessSaysItIsInProToolsAndRefusesTheRequestBeforeSetUp) {
+TEST_F(RtasProcessTest, TheProcessSaysItIsInProToolsRefusesTheRequestBeforeSetUpAndNamesItsItems) {
   gHostKind = kHostVst;
   auto instance = MakeInstance(*type_);
   EXPECT_EQ(gHostKind, kHostProTools);
   EXPECT_EQ(instance->RequestAnswer(), -9163);
+  // The AudioSuite window's items.
+  const CTemplateProcessAS& shell = Shell(*instance);
+  EXPECT_STREQ(shell.GetItemText(1), "Left");
+  EXPECT_STREQ(shell.GetItemText(2), "Stereo");
+  EXPECT_STREQ(shell.GetItemText(6), "Templating...");
+  EXPECT_STREQ(shell.GetItemText(8), "Preview");
+  EXPECT_STREQ(shell.GetItemText(3), "");
 }
 
 TEST_F(RtasProcessTest, TheEditorsChangesAreWrittenToTheHostAndApplied) {

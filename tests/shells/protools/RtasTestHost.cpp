@@ -101,7 +101,8 @@ Channels ReferenceRender(float rate, int mode, const std::vector<float>& values,
 Channels RenderRealTime(ptsim::Instance& instance, const Channels& main, const Signal& key, int block) {
   const int outputs = instance.Process().GetNumOutputs();
   const size_t frames = main[0].size();
-  Channels out(static_cast<size_t>(outputs), Signal(frames, 0.0f));
+  Channels out(static_cast<size_t>(outputs));
+  for (Signal& channel : out) channel.resize(frames);
   for (size_t start = 0; start < frames; start += static_cast<size_t>(block)) {
     const int count = static_cast<int>(std::min(frames - start, static_cast<size_t>(block)));
     const float* in[2] = {main[0].data() + start, main[std::min<size_t>(1, main.size() - 1)].data() + start};
