@@ -18,6 +18,7 @@
 #include "shells/protools/RtasControlNames.h"
 #include "shells/protools/RtasControlValue.h"
 #include "tests/shells/protools/RtasTestHost.h"
+#include "tests/support/FailingAllocations.h"
 #include "tests/support/TestDesktop.h"
 
 namespace {
@@ -333,6 +334,30 @@ TEST_F(RtasProcessTest, AnEffectThatCannotOpenRefusesTheInstanceWithoutControls)
   EXPECT_FALSE(ptsim::Instance::Create(*type, options, &result));
   EXPECT_EQ(result, kPtErrSetUpFailed);
   EXPECT_EQ(gObserved.controlsAtDeletion, 0);
+}
+
+TEST_F(RtasProcessTest, AnEffectThatRunsOutOfMemoryRefusesTheInstanceWithoutControls) {
+  auto type = MakeType(kPtRealTime, 1, 1, NewObservedProcess);
+  int refused = 0;
+  for (int passing = 0;; passing = passing < 8 ? passing + 1 : passing * 2) {
+    SCOPED_TRACE(passing);
+    gObserved = {};
+    ComponentResult result = kPtNoErr;
+    std::unique_ptr<ptsim::Instance> instance;
+    {
+      FailingAllocations failing(passing, FailingAllocations::kFx | FailingAllocations::kFxBuffer);
+      instance = ptsim::Instance::Create(*type, {}, &result);
+    }
+    if (instance) {
+      EXPECT_EQ(result, kPtNoErr);
+      EXPECT_EQ(Shell(*instance).GetNumControls(), kKvParamCount + 1);
+      break;
+    }
+    ++refused;
+    EXPECT_EQ(result, kPtErrSetUpFailed);
+    EXPECT_EQ(gObserved.controlsAtDeletion, 0);
+  }
+  EXPECT_GT(refused, 5);
 }
 
 TEST_F(RtasProcessTest, AutomationFromAnotherThreadIsAppliedOnTheUserInterfaceThreadAtIdle) {
