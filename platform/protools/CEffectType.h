@@ -72,11 +72,13 @@ class CEffectType {
 // An AudioSuite type (kind 1).
 class CEffectTypeAS : public CEffectType {
  public:
-  CEffectTypeAS(OSType typeId, OSType productId, int category) : CEffectType(typeId, productId, category, kPtAudioSuite) {}
+  CEffectTypeAS(OSType typeId, OSType productId, int category)
+      : CEffectType(typeId, productId, category, kPtAudioSuite) {}
 };
 
 // A real-time type (kind 3).
 class CEffectTypeRTAS : public CEffectType {
  public:
-  CEffectTypeRTAS(OSType typeId, OSType productId, int category) : CEffectType(typeId, productId, category, kPtRealTime) {}
+  CEffectTypeRTAS(OSType typeId, OSType productId, int category)
+      : CEffectType(typeId, productId, category, kPtRealTime) {}
 };

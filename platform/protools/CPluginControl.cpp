@@ -20,7 +20,8 @@ void PtCopyText(const char* text, char* buffer, int size) {
   buffer[length] = 0;
 }
 
-CPluginControl::CPluginControl(OSType id, const char* name, int flags) : id_(id), name_(name ? name : ""), flags_(flags) {}
+CPluginControl::CPluginControl(OSType id, const char* name, int flags)
+    : id_(id), name_(name ? name : ""), flags_(flags) {}
 
 CPluginControl::~CPluginControl() = default;
 
@@ -46,7 +47,8 @@ void CPluginControl::InitDefaultValue(int value) {
   value_.store(defaultValue_, std::memory_order_relaxed);
 }
 
-CPluginControl_Discrete::CPluginControl_Discrete(OSType id, const char* name, int numValues, int defaultIndex, int flags)
+CPluginControl_Discrete::CPluginControl_Discrete(OSType id, const char* name, int numValues, int defaultIndex,
+                                                 int flags)
     : CPluginControl(id, name, flags), numValues_(std::max(numValues, 1)) {
   InitDefaultValue(IndexToValue(defaultIndex));
 }
@@ -66,7 +68,8 @@ int CPluginControl_Discrete::IndexToValue(int index) const {
 
 CPluginControl_List::CPluginControl_List(OSType id, const char* name, const PtStringList& valueNames, int defaultIndex,
                                          int flags)
-    : CPluginControl_Discrete(id, name, static_cast<int>(valueNames.size()), defaultIndex, flags), valueNames_(valueNames) {}
+    : CPluginControl_Discrete(id, name, static_cast<int>(valueNames.size()), defaultIndex, flags),
+      valueNames_(valueNames) {}
 
 void CPluginControl_List::GetValueString(int value, char* text, int size) const {
   const int index = ValueToIndex(value);

@@ -97,7 +97,8 @@ class CPluginControl_OnOff : public CPluginControl_Discrete {
  public:
   // defaultValue: 0 off, anything else on. valueNames: the off and on texts, "off" and "on"
   // when null or short.
-  CPluginControl_OnOff(OSType id, const char* name, int defaultValue, int flags, const PtStringList* valueNames = nullptr);
+  CPluginControl_OnOff(OSType id, const char* name, int defaultValue, int flags,
+                       const PtStringList* valueNames = nullptr);
 
   void GetValueString(int value, char* text, int size) const override;
 

@@ -40,7 +40,8 @@ class CPluginControl_Continuous : public CPluginControl {
 // max .. min); a value that is not a number gives min.
 class CPluginControl_Linear : public virtual CPluginControl_Continuous {
  public:
-  CPluginControl_Linear(OSType id, const char* name, double min, double max, double step, double defaultUnits, int flags);
+  CPluginControl_Linear(OSType id, const char* name, double min, double max, double step, double defaultUnits,
+                        int flags);
 
   double ControlValueToUnits(int value) const override;
   int UnitsToControlValue(double units) const override;

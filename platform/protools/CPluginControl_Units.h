@@ -28,8 +28,8 @@ void PtFormatWithPrefix(double value, const char* unit, const PtMetricPrefixTabl
 // Percent: "50.0%". Percentages take no prefix.
 class CPluginControl_Percent : public virtual CPluginControl_Continuous {
  public:
-  CPluginControl_Percent(OSType id, const char* name, double min, double max, double step, double defaultUnits, int flags,
-                         const PtMetricPrefixTables* prefixes);
+  CPluginControl_Percent(OSType id, const char* name, double min, double max, double step, double defaultUnits,
+                         int flags, const PtMetricPrefixTables* prefixes);
   void FormatUnits(double units, char* text, int size) const override;
 };
 

@@ -20,12 +20,12 @@ constexpr OSType PtFourCharCode(const char (&code)[5]) {
 // Results of the library's operations; anything but kPtNoErr is a failure.
 enum PtResult : ComponentResult {
   kPtNoErr = 0,
-  kPtErrBadChannel = -9101,     // a channel number outside 1..48, or a null buffer
-  kPtErrBadControl = -9102,     // a control number the process does not have
-  kPtErrOutOfMemory = -9103,    // an object of the library could not be allocated
-  kPtErrSetUpFailed = -9104,    // the process refused its set-up; the instance is not made
-  kPtErrBadChunk = -9105,       // a state chunk that is not the controls chunk or is damaged
-  kPtErrNoProcess = -9106,      // the effect type has no process creator, or it made none
+  kPtErrBadChannel = -9101,   // a channel number outside 1..48, or a null buffer
+  kPtErrBadControl = -9102,   // a control number the process does not have
+  kPtErrOutOfMemory = -9103,  // an object of the library could not be allocated
+  kPtErrSetUpFailed = -9104,  // the process refused its set-up; the instance is not made
+  kPtErrBadChunk = -9105,     // a state chunk that is not the controls chunk or is damaged
+  kPtErrNoProcess = -9106,    // the effect type has no process creator, or it made none
 };
 
 // Process kinds.

@@ -151,7 +151,9 @@ PassResult Instance::RenderAudioSuite(const std::vector<std::vector<float>>& sou
   return pass;
 }
 
-ComponentResult Instance::Automate(int control, int value) { return Access::HostSetControlValue(*process_, control, value); }
+ComponentResult Instance::Automate(int control, int value) {
+  return Access::HostSetControlValue(*process_, control, value);
+}
 
 ComponentResult Instance::SetBypass(bool on) {
   return Automate(process_->GetMasterBypassControlIndex(), on ? INT_MAX : INT_MIN);

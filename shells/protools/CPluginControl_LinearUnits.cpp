@@ -16,8 +16,8 @@ CPluginControl_LinearTime::CPluginControl_LinearTime(OSType id, const char* name
       CPluginControl_Linear(id, name, min, max, step, defaultUnits, flags),
       CPluginControl_Time(id, name, min, max, step, defaultUnits, flags, prefixes) {}
 
-CPluginControl_LinearLevel::CPluginControl_LinearLevel(OSType id, const char* name, double min, double max,
-                                                       double step, double defaultUnits, int flags,
+CPluginControl_LinearLevel::CPluginControl_LinearLevel(OSType id, const char* name, double min, double max, double step,
+                                                       double defaultUnits, int flags,
                                                        const PtMetricPrefixTables* prefixes)
     : CPluginControl_Continuous(id, name, min, max, step, defaultUnits, flags),
       CPluginControl_Linear(id, name, min, max, step, defaultUnits, flags),

@@ -25,6 +25,6 @@ class CPluginControl_LinearLevel : public CPluginControl_Linear, public CPluginC
 
 class CPluginControl_LinearFrequency : public CPluginControl_Linear, public CPluginControl_Frequency {
  public:
-  CPluginControl_LinearFrequency(OSType id, const char* name, double min, double max, double step,
-                                 double defaultUnits, int flags);
+  CPluginControl_LinearFrequency(OSType id, const char* name, double min, double max, double step, double defaultUnits,
+                                 int flags);
 };

@@ -1,7 +1,5 @@
 #include "shells/protools/CTemplateProcess.h"
 
-#include <cmath>
-
 #include "common/VnFxHostC.h"
 #include "common/VnPluginC.h"
 #include "common/VnValueType.h"
@@ -28,9 +26,9 @@ constexpr int kNameSize = 64;
 // The effect's own parameter names fit this.
 constexpr int kParamNameSize = 32;
 constexpr int kValueTextSize = 64;
-// Frequency controls move in this many steps on a control surface.
-constexpr double kFrequencySteps = 2500.0;
-// Percent, time and level controls move in 256 steps of their range.
+// The library's step for frequency controls; percent, time and level controls take a 256th of
+// their range.
+constexpr double kFrequencyStep = 2500.0;
 constexpr double kRangeSteps = 256.0;
 
 }  // namespace
@@ -94,7 +92,7 @@ CPluginControl* CTemplateProcess::MakeControl(int index) {
     case kKindTimeMs:
       return new CPluginControl_LinearTime(id, name, min, max, step, defaultValue, flags, &gPtMetricPrefixes);
     case kKindFrequency:
-      return new CPluginControl_LinearFrequency(id, name, min, max, kFrequencySteps, defaultValue, flags);
+      return new CPluginControl_LinearFrequency(id, name, min, max, kFrequencyStep, defaultValue, flags);
     default:
       return new CPluginControl_LinearLevel(id, name, min, max, step, defaultValue, flags, &gPtMetricPrefixes);
   }
@@ -115,8 +113,8 @@ ComponentResult CTemplateProcess::SetUpEffect() {
   // No key input until the host connects one.
   host_->GetEffect()->SetSideChainChannels(0);
 
-  if (ComponentResult r = AddControl(new CPluginControl_OnOff(kBypassId, "Master Bypass\nBypass", 0, kPtControlAutomatable)))
-    return r;
+  auto* bypass = new CPluginControl_OnOff(kBypassId, "Master Bypass\nBypass", 0, kPtControlAutomatable);
+  if (ComponentResult r = AddControl(bypass)) return r;
   DefineMasterBypassControlIndex(1);
   outputChannels = GetNumOutputs();
   for (int i = 0; i < host_->GetParamCount(); ++i)

@@ -31,8 +31,7 @@ CEffectProcess* NewTemplateProcess() {
   }
 }
 
-CTemplateProcessAS::CTemplateProcessAS()
-    : bufferA_(new float[kBufferFrames]()), bufferB_(new float[kBufferFrames]()) {
+CTemplateProcessAS::CTemplateProcessAS() : bufferA_(new float[kBufferFrames]()), bufferB_(new float[kBufferFrames]()) {
   for (const auto& item : kItemTexts) SetItemText(item.item, item.text);
 }
 

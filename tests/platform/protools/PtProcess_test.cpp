@@ -48,9 +48,12 @@ TEST_F(PtProcessTest, AnInstanceIsConfiguredAndSetUpBeforeItsChannelsAreConnecte
   LoggingProcess::requestAnswer = -42;
   auto instance = Make(stereo_, options);
   ASSERT_TRUE(instance);
-  const std::vector<std::string> expected = {
-      "request kind 3 rate 48000 in 2 out 2", "set-up, input 1 free", "connect input 1", "connect input 2",
-      "connect input 3", "key on"};
+  const std::vector<std::string> expected = {"request kind 3 rate 48000 in 2 out 2",
+                                             "set-up, input 1 free",
+                                             "connect input 1",
+                                             "connect input 2",
+                                             "connect input 3",
+                                             "key on"};
   EXPECT_EQ(Logged(*instance).log, expected);
   EXPECT_EQ(instance->RequestAnswer(), -42);
   EXPECT_EQ(instance->Process().GetKeyChannel(), 3);

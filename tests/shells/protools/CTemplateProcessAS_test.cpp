@@ -53,12 +53,9 @@ TEST_F(RtasAudioTest, TheConnectionsChooseTheEffectsChannels) {
     bool key;
     int inputs, outputs, sideChain;
   } cases[] = {
-      {"mono", 0, 0, false, 1, 1, 0},
-      {"mono with key", 0, 0, true, 1, 1, 1},
-      {"mono to stereo", 0, 1, false, 1, 2, 0},
-      {"mono to stereo with key", 0, 1, true, 1, 2, 1},
-      {"stereo", 1, 1, false, 2, 2, 0},
-      {"stereo with key", 1, 1, true, 2, 2, 1},
+      {"mono", 0, 0, false, 1, 1, 0},           {"mono with key", 0, 0, true, 1, 1, 1},
+      {"mono to stereo", 0, 1, false, 1, 2, 0}, {"mono to stereo with key", 0, 1, true, 1, 2, 1},
+      {"stereo", 1, 1, false, 2, 2, 0},         {"stereo with key", 1, 1, true, 2, 2, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -167,7 +164,8 @@ TEST_F(RtasAudioTest, ARealTimeRenderEqualsTheAdapterDrivenDirectly) {
     const Channels in = Inputs(c.inStem + 1, kFrames);
 
     const Channels out = RenderRealTime(*instance, in, {}, c.block);
-    const Channels expected = ReferenceRender(static_cast<float>(c.rate), c.mode, EffectValues(*instance), 0, in, c.block);
+    const Channels expected =
+        ReferenceRender(static_cast<float>(c.rate), c.mode, EffectValues(*instance), 0, in, c.block);
     ASSERT_EQ(out.size(), static_cast<size_t>(c.outStem + 1));
     for (size_t ch = 0; ch < out.size(); ++ch) EXPECT_EQ(MaxDifference(out[ch], expected[ch]), 0.0) << ch;
   }
@@ -181,7 +179,8 @@ TEST_F(RtasAudioTest, BlocksLongerThanTheRenderBuffersGoThroughInPieces) {
   AutomateFactoryRow(*instance, kBusyRow);
   const Channels in = Inputs(2, 90000);
   const Channels out = RenderRealTime(*instance, in, {}, 90000);
-  const Channels expected = ReferenceRender(44100, kIoModeStereo, EffectValues(*instance), 0, in, CTemplateProcessAS::kBufferFrames);
+  const Channels expected =
+      ReferenceRender(44100, kIoModeStereo, EffectValues(*instance), 0, in, CTemplateProcessAS::kBufferFrames);
   for (size_t ch = 0; ch < 2; ++ch) EXPECT_EQ(MaxDifference(out[ch], expected[ch]), 0.0) << ch;
 }
 
@@ -291,7 +290,8 @@ TEST_F(RtasAudioTest, BypassPassesTheInputUnchanged) {
     ASSERT_EQ(instance->SetBypass(true), kPtNoErr);
     const Channels in = Inputs(c.inStem + 1, 4000);
     const Channels out = RenderRealTime(*instance, in, {}, 512);
-    for (size_t ch = 0; ch < out.size(); ++ch) EXPECT_EQ(MaxDifference(out[ch], in[std::min(ch, in.size() - 1)]), 0.0) << ch;
+    for (size_t ch = 0; ch < out.size(); ++ch)
+      EXPECT_EQ(MaxDifference(out[ch], in[std::min(ch, in.size() - 1)]), 0.0) << ch;
   }
 
   // AudioSuite: the pass still removes the latency, from the bypassed input too.

@@ -36,7 +36,8 @@ std::vector<std::string> Lines(const char* text) {
   std::vector<std::string> lines;
   std::string s = text;
   size_t start = 0;
-  for (size_t end; (end = s.find('\n', start)) != std::string::npos; start = end + 1) lines.push_back(s.substr(start, end - start));
+  for (size_t end; (end = s.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(s.substr(start, end - start));
   lines.push_back(s.substr(start));
   return lines;
 }
@@ -88,8 +89,10 @@ TEST_F(RtasProcessTest, SetUpPublishesTheMasterBypassThenOneControlPerParameter)
   EXPECT_FALSE(shell.IsBypassed());
 
   // Rows whose long name is not the effect's parameter name.
-  const std::map<int, std::string> renamed = {
-      {kKvOutputLevel, "Kelva Output"}, {kKvEnable, "Kelva Enable"}, {kKvLimiterEnable, "Limit Enable"}, {kKvMasBus, "MAS SC"}};
+  const std::map<int, std::string> renamed = {{kKvOutputLevel, "Kelva Output"},
+                                              {kKvEnable, "Kelva Enable"},
+                                              {kKvLimiterEnable, "Limit Enable"},
+                                              {kKvMasBus, "MAS SC"}};
   for (int i = 0; i < kKvParamCount; ++i) {
     SCOPED_TRACE(testing::Message() << "parameter " << i);
     CPluginControl* control = shell.GetControl(i + 2);
@@ -204,13 +207,13 @@ TEST_F(RtasProcessTest, AStepOfAListControlSetsMinPlusTheStep) {
     int step;
     float expected;
   } cases[] = {
-      {KvDynIndex(kKvComp1, kDynLook), 3, 3},          // 0 .. 3
-      {KvDynIndex(kKvComp2, kDynScEqType), 1, 6},      // 5 .. 8
-      {KvDynIndex(kKvGate, kDynScEqType), 0, 5},       //
-      {KvBandIndex(3, kBandType), 7, 7},               // 0 .. 10
-      {kKvMasBus, 1000, 1000},                         // 0 .. 1024
-      {KvDynIndex(kKvGate, kDynScMon), 1, 1},          // on/off
-      {kKvLimiterEnable, 0, 0},                        //
+      {KvDynIndex(kKvComp1, kDynLook), 3, 3},      // 0 .. 3
+      {KvDynIndex(kKvComp2, kDynScEqType), 1, 6},  // 5 .. 8
+      {KvDynIndex(kKvGate, kDynScEqType), 0, 5},   //
+      {KvBandIndex(3, kBandType), 7, 7},           // 0 .. 10
+      {kKvMasBus, 1000, 1000},                     // 0 .. 1024
+      {KvDynIndex(kKvGate, kDynScMon), 1, 1},      // on/off
+      {kKvLimiterEnable, 0, 0},                    //
   };
   auto instance = MakeInstance(*type_);
   CTemplateProcessAS& shell = Shell(*instance);
@@ -242,7 +245,8 @@ TEST_F(RtasProcessTest, AContinuousControlSetsItsValueInUnits) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.index);
     ASSERT_EQ(instance->Automate(c.index + 2, c.value), kPtNoErr);
-    EXPECT_EQ(Value(host, c.index), static_cast<float>(ControlValueToUnits(c.value, Min(host, c.index), Max(host, c.index))));
+    EXPECT_EQ(Value(host, c.index),
+              static_cast<float>(ControlValueToUnits(c.value, Min(host, c.index), Max(host, c.index))));
   }
 }
 

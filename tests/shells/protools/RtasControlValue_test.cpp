@@ -1,10 +1,10 @@
 // The mapping between host control values and parameter units.
+#include "shells/protools/RtasControlValue.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cmath>
-
-#include "shells/protools/RtasControlValue.h"
 
 namespace {
 
@@ -13,7 +13,8 @@ struct Range {
 };
 
 // Ranges of the product's parameters, a reversed one and one around zero.
-constexpr Range kRanges[] = {{0, 1}, {0, 10}, {5, 8}, {20, 20000}, {-72, 0}, {-24, 24}, {0.1, 1000}, {0, 1024}, {3, -3}};
+constexpr Range kRanges[] = {{0, 1},    {0, 10},     {5, 8},    {20, 20000}, {-72, 0},
+                             {-24, 24}, {0.1, 1000}, {0, 1024}, {3, -3}};
 
 TEST(RtasControlValueTest, TheEndsOfTheRangeAreTheEndsOfTheControl) {
   for (const Range& r : kRanges) {

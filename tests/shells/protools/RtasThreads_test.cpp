@@ -46,8 +46,9 @@ TEST_F(RtasThreadsTest, AutomationAudioAndTheEditorAtOnce) {
 
   // What the automation thread plays: values computed before it starts.
   const int comp1Look = KvDynIndex(kKvComp1, kDynLook);
-  const int automated[] = {KvDynIndex(kKvComp1, kDynEnable), comp1Look, KvDynIndex(kKvComp1, kDynThresh),
-                           KvBandIndex(2, kBandFreq), KvBandIndex(2, kBandHeight), KvDynIndex(kKvGate, kDynEnable)};
+  const int automated[] = {KvDynIndex(kKvComp1, kDynEnable), comp1Look,
+                           KvDynIndex(kKvComp1, kDynThresh), KvBandIndex(2, kBandFreq),
+                           KvBandIndex(2, kBandHeight),      KvDynIndex(kKvGate, kDynEnable)};
   // Eight values from the bottom to the top of each control, in a different order per lane.
   std::vector<std::vector<int>> lanes;
   for (size_t a = 0; a < std::size(automated); ++a) {
