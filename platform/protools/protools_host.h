@@ -75,6 +75,8 @@ struct PassResult {
   std::vector<std::vector<float>> outputs;
   // Samples output 1 delivered for each block, in order.
   std::vector<int> delivered;
+  // Samples fed into input 1: the selection and the silence after it.
+  size_t inputFed = 0;
 };
 
 class Instance : public GestureSink {

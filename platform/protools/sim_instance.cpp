@@ -116,7 +116,7 @@ PassResult Instance::RenderAudioSuite(const std::vector<std::vector<float>>& sou
     return pass;
   size_t length = 0;
   for (const auto& channel : source) length = std::max(length, channel.size());
-  const int outputs = process_->GetNumOutputs();
+  const int outputs = std::max(process_->GetNumOutputs(), 1);
   pass.outputs.assign(static_cast<size_t>(outputs), {});
   for (auto& out : pass.outputs) out.reserve(length);
 
@@ -129,16 +129,21 @@ PassResult Instance::RenderAudioSuite(const std::vector<std::vector<float>>& sou
       buffer[i] = from && at < from->size() ? (*from)[at] : 0.0f;
     }
   };
-  // The selection, then silence while the removed latency is made up at the end.
-  const size_t maxFed = length + kMaxLatency + static_cast<size_t>(blockSize);
-  for (size_t fed = 0; pass.outputs.empty() || pass.outputs[0].size() < length; fed += blockSize) {
-    if (fed > maxFed) break;
+  // The selection, then silence, until the whole selection came out. The process tells through
+  // OffsetByLatency how much input the end of the selection needs; once it had that and one
+  // block more, it has nothing more to deliver.
+  size_t fed = 0;
+  while (pass.outputs[0].size() < length) {
+    int needed = static_cast<int>(length);
+    process_->OffsetByLatency(0, static_cast<int>(length), &needed);
+    const size_t limit = std::min(static_cast<size_t>(std::max(needed, 0)), length + kMaxLatency);
+    if (fed >= limit + static_cast<size_t>(blockSize)) break;
     for (int c = 1; c < keyChannel; ++c)
       if (InputConnected(c)) feed(c, c - 1 < static_cast<int>(source.size()) ? &source[c - 1] : nullptr, fed);
     if (InputConnected(keyChannel)) feed(keyChannel, key, fed);
     SetInputCounts(blockSize);
-    const int delivered = Access::RenderBlock(*processAS_);
-    pass.delivered.push_back(delivered);
+    pass.delivered.push_back(Access::RenderBlock(*processAS_));
+    fed += static_cast<size_t>(blockSize);
     for (int c = 1; c <= outputs; ++c) {
       if (!OutputConnected(c)) continue;
       const int count = std::clamp(process_->Output(c)->count, 0, blockSize);
@@ -146,8 +151,8 @@ PassResult Instance::RenderAudioSuite(const std::vector<std::vector<float>>& sou
       std::vector<float>& to = pass.outputs[c - 1];
       to.insert(to.end(), from, from + std::min<size_t>(count, length - std::min(length, to.size())));
     }
-    if (outputs < 1) break;
   }
+  pass.inputFed = fed;
   return pass;
 }
 

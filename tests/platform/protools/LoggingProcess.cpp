@@ -58,6 +58,11 @@ ComponentResult LoggingProcess::BeginPass(int) {
   return kPtNoErr;
 }
 
+ComponentResult LoggingProcess::OffsetByLatency(int, int count, int* offset) {
+  *offset = count + (firstBlock_ ? 0 : trim);
+  return kPtNoErr;
+}
+
 int LoggingProcess::ProcessBlock(unsigned char bypass) {
   const int frames = Input(1)->count;
   const float gain = bypass ? 1.0f : static_cast<float>(std::pow(10.0, GetContinuousValue(kLevel) / 20.0));

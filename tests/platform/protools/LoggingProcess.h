@@ -33,6 +33,7 @@ class LoggingProcess : public CEffectProcessAS {
   ComponentResult EnableKeyInput() override;
   ComponentResult DisableKeyInput() override;
   ComponentResult BeginPass(int arg) override;
+  ComponentResult OffsetByLatency(int arg, int count, int* offset) override;
   int ProcessBlock(unsigned char bypass) override;
 
   std::vector<std::string> log;

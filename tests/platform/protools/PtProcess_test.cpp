@@ -206,10 +206,18 @@ TEST_F(PtProcessTest, AnAudioSuitePassRunsUntilTheWholeSelectionCameOut) {
     for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<float>(i + 1);
     const ptsim::PassResult pass = instance->RenderAudioSuite({source}, nullptr, c.block);
     EXPECT_EQ(pass.delivered, c.delivered);
+    EXPECT_EQ(pass.inputFed, c.delivered.size() * static_cast<size_t>(c.block));
     ASSERT_EQ(pass.outputs.size(), 1u);
     ASSERT_EQ(pass.outputs[0].size(), 1000u);
     for (int i = 0; i < 1000; ++i) EXPECT_EQ(pass.outputs[0][i], i + c.trim < 1000 ? i + c.trim + 1 : 0.0f) << i;
   }
+  // A process that delivers nothing does not hold the host up.
+  LoggingProcess::trim = 0;
+  auto silent = Make(monoAS_);
+  ASSERT_EQ(silent->DisconnectOutput(1), kPtNoErr);
+  const ptsim::PassResult nothing = silent->RenderAudioSuite({std::vector<float>(1000, 1.0f)}, nullptr, 256);
+  EXPECT_TRUE(nothing.outputs[0].empty());
+  EXPECT_EQ(nothing.inputFed, 5u * 256);
   // Only AudioSuite processes make passes, in blocks the host buffers hold.
   auto realTime = Make(stereo_);
   EXPECT_TRUE(realTime->RenderAudioSuite({{1, 2, 3}}, nullptr, 2).outputs.empty());
