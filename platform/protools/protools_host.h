@@ -141,7 +141,7 @@ class Instance : public GestureSink {
   void ClosePlugInWindow();
 
  private:
-  Instance(const InstanceOptions& options) : options_(options) {}
+  explicit Instance(const InstanceOptions& options) : options_(options) {}
 
   void Touched(int control) override;
   void Written(int control, int value) override;
