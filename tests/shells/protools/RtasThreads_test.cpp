@@ -67,18 +67,22 @@ TEST_F(RtasThreadsTest, AutomationAudioAndTheEditorAtOnce) {
   std::atomic<bool> audioDone{false};
   std::atomic<bool> automationDone{false};
 
+  // Each thread does a fixed amount of work and the audio thread keeps going until the
+  // automation is done, so they overlap however the scheduler runs them.
+  constexpr int kRounds = 200;
   std::thread audio([&] {
     Channels out(2, Signal(kFrames));
     float* outputs[2] = {out[0].data(), out[1].data()};
-    for (int b = 0; b < kBlocks; ++b) {
-      const float* main[2] = {in[0].data() + b * kFrames, in[1].data() + b * kFrames};
-      instance->RenderRealTime(main, key.data() + b * kFrames, outputs, kFrames);
+    for (int b = 0; b < kBlocks || !automationDone; ++b) {
+      const int at = (b % kBlocks) * kFrames;
+      const float* main[2] = {in[0].data() + at, in[1].data() + at};
+      instance->RenderRealTime(main, key.data() + at, outputs, kFrames);
       std::this_thread::yield();
     }
     audioDone = true;
   });
   std::thread automation([&] {
-    for (int round = 0; !audioDone; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
       for (size_t a = 0; a < std::size(automated); ++a)
         instance->Automate(automated[a] + 2, lanes[a][static_cast<size_t>(round) % lanes[a].size()]);
       instance->SetBypass(round % 5 == 4);
@@ -88,7 +92,7 @@ TEST_F(RtasThreadsTest, AutomationAudioAndTheEditorAtOnce) {
   });
 
   int editorValue = 0;
-  while (!automationDone) {
+  do {
     instance->Idle();
     shell.TouchControl(edited + 2);
     shell.PassControlValue(edited + 2, editorValue += 99991);
@@ -98,7 +102,7 @@ TEST_F(RtasThreadsTest, AutomationAudioAndTheEditorAtOnce) {
     shell.ReadMeter(0);
     instance->SaveChunk();
     std::this_thread::yield();
-  }
+  } while (!automationDone || !audioDone);
   audio.join();
   automation.join();
   instance->Idle();
