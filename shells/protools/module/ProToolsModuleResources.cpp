@@ -1,6 +1,6 @@
 // What the Pro Tools module Kelvarine5 carries besides its code: the control-surface page table
 // that Pro Tools reads from the module file, and the dialogs (added to the window system's
-// resources of the module while it is loaded).
+// resources of the module when it loads).
 #include "platform/protools/PtModuleResource.h"
 #include "platform/protools/entry/PtModuleEntry.h"
 #include "platform/win32/win32.h"
@@ -11,20 +11,13 @@ PT_MODULE_RESOURCE_FILE("DXMLPAGETABLE", "IDR_DXMLPAGETABLE", "1033", KV_PAGE_TA
 
 namespace {
 
-HINSTANCE ThisModule() {
+// The dialog descriptions stay registered after an unload, as the window system's own data is
+// gone by the time a module is unloaded at exit; only the module's handle reaches them.
+__attribute__((constructor)) void ModuleLoaded() {
   HMODULE self = nullptr;
   GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                      reinterpret_cast<LPCSTR>(&WinPlugInOpen), &self);
-  return self;
-}
-
-__attribute__((constructor)) void ModuleLoaded() { KvRegisterDialogResources(ThisModule()); }
-
-// The dialog descriptions live in the module, so they leave the window system with it.
-__attribute__((destructor)) void ModuleUnloaded() {
-  const HINSTANCE self = ThisModule();
-  KvRemoveDialogResource(self, IDD_SAVE_PRESET_AS);
-  KvRemoveDialogResource(self, IDD_ABOUTBOX);
+  KvRegisterDialogResources(self);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "platform/protools/CPluginControl_Linear.h"
 #include "platform/protools/protools_host.h"
 #include "platform/win32/win32.h"
+#include "resources/KvDialogResources.h"
 #include "tests/shells/protools/RtasTestHost.h"
 #include "tests/shells/protools/XmlTree.h"
 #include "tests/support/TestDesktop.h"
@@ -142,6 +143,16 @@ TEST_F(RtasModuleTest, TheHostOpensTheModuleByPathAndListsItsTypes) {
     EXPECT_EQ(type.GetKind(), expected[i].kind) << expected[i].code;
     EXPECT_STREQ(type.GetName(), expected[i].name);
   }
+  // The module's dialogs are the window system's resources of the module while it is loaded.
+  const DLGPROC endOnCommand = [](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
+    if (message != WM_COMMAND || (LOWORD(wParam) != IDOK && LOWORD(wParam) != IDCANCEL)) return FALSE;
+    EndDialog(dialog, LOWORD(wParam));
+    return TRUE;
+  };
+  for (int dialog : {IDD_SAVE_PRESET_AS, IDD_ABOUTBOX})
+    EXPECT_EQ(DialogBoxParamA(module->Handle(), MAKEINTRESOURCEA(dialog), nullptr, endOnCommand, 0), IDCANCEL)
+        << dialog;
+
   // A second open shares the group; it stays until the last close.
   auto again = LoadRtasModule();
   EXPECT_EQ(again->Group(), group);
