@@ -108,6 +108,12 @@ void DynCFx::Reset() {
   DynGainComputerReset(gainComputer);
   HalfWaveDetectorGroupReset(detectors);
   DelayBankClear(lookAhead);
+  detectorHeard = 0;
+}
+
+void DynCFx::Settle() {
+  InterpTaskFx::Settle();
+  for (VnGainRamp* ramp : {engineInRamp, engineOutRamp, dryRamp, monitorRamp}) GainRampFinish(ramp);
 }
 
 void DynCFx::SetTransitionLength(int frames) {
@@ -121,6 +127,10 @@ void DynCFx::SetTransitionLength(int frames) {
 void DynCFx::SetSideChainTap(int on, int pre, DynTapCallback callback, void* context) {
   DynTapSet(&tap, on, pre, callback, context);
 }
+
+float DynCFx::CurrentGain() const { return enabled ? DynGainComputerGain(gainComputer) : 1.0f; }
+
+void DynCFx::HoldGain(float gain, int frames) { DynGainComputerHold(gainComputer, gain, frames); }
 
 int DynCFx::ReadLevelMeter(float* min, float* max) {
   const int fed = HalfWaveDetectorGroupTakeFedFlag(detectors);
@@ -167,8 +177,10 @@ void DynCFx::ProcessSection(float** in, float** out, int frames) {
 
   int done = 0;
   while (done < frames) {
-    const int left = DynGainComputerFramesLeftInHop(gainComputer);
-    const int chunk = std::min(left > 0 ? left : hop, frames - done);
+    // The step is taken before the hop's side chain reaches the detector: where the host's
+    // blocks cut the hop must not decide what the step sees.
+    DynGainComputerBeginHop(gainComputer);
+    const int chunk = std::min(DynGainComputerFramesLeftInHop(gainComputer), frames - done);
     DynTapFeed(&tap, 1, source, chunk, channelCount);
     if (mode == kScOff) {
       CopyChannels(source, side, channelCount, chunk);
@@ -185,6 +197,7 @@ void DynCFx::ProcessSection(float** in, float** out, int frames) {
       HalfWaveDetectorGroupFeed(detectors, side, chunk);
     }
     DynTapFeed(&tap, 0, side, chunk, channelCount);
+    detectorHeard = 1;
     DelayBankProcess(lookAhead, input, output, chunk);
     DynGainComputerApply(gainComputer, output, chunk);
     for (int ch = 0; ch < channelCount; ++ch) {
@@ -342,8 +355,15 @@ void DynCFx::OnLookAhead(float value, Fx* owner) {
   DelayBankSetDelay(self->lookAhead, frames, self->IsSmoothing() ? 1 : 0);
 }
 
+// A new detection mode starts the detector afresh: it reads silence until its window has
+// filled again, and following that reading would open the gain as if the signal had stopped.
+// The gain holds where it is meanwhile.
 void DynCFx::OnPeak(float value, Fx* owner) {
-  DynGainComputerSetDetectorMode(Self(owner)->gainComputer, value == 0.0f ? 1 : 0);
+  DynCFx* self = Self(owner);
+  DynGainComputerSetDetectorMode(self->gainComputer, value == 0.0f ? 1 : 0);
+  if (self->detectorHeard)
+    DynGainComputerHold(self->gainComputer, DynGainComputerGain(self->gainComputer), kDetectorBins * self->hop);
+  self->detectorHeard = 0;
 }
 
 void DynCFx::OnSideChainMode(float value, Fx* owner) {

@@ -58,8 +58,9 @@ class DynFx : public InterpTaskFx {
   DynFx(float sampleRate, int channels, int gateFlag);
   ~DynFx() override;
 
-  // Clears both engines' signal state; no setting changes.
+  // Returns both engines to the phase of new ones (Fx::ResetState); no setting changes.
   void Reset() override;
+  void Settle() override;
   void SideChainChanged() override;
   void ProcessTransition(float** in, float** out, int frames) override;
   void ProcessSteady(float** in, float** out, int frames) override;
@@ -68,6 +69,8 @@ class DynFx : public InterpTaskFx {
   void SetTransitionLength(int frames);
   // The running engine gets the tap as given, the other one the same with on = 0.
   void SetSideChainTap(int on, int pre, DynTapCallback callback, void* context);
+  // Frames by which the section delays the signal now: its look-ahead while it is on.
+  int DelayFrames() const { return enabled ? LookAheadFrames() : 0; }
   // The running engine's meters: minimum and maximum in dB and 1 when values arrived since the
   // last read, else 0 and nothing written.
   int ReadLevelMeter(float* min, float* max);
@@ -95,6 +98,9 @@ class DynFx : public InterpTaskFx {
   // No transition running or requested and no task queued: the steady state is final.
   bool Idle() const;
   void SelectEngine();
+  // The engine the Mode asks for, and whether a switch to it is still to come or running.
+  bool TargetIsClean() const;
+  bool SwitchPending() const;
   void RouteTap();
   // Fade-out 1 to 0 and fade-in 0 to 1 over one transition length (at once without smoothing).
   void StartFades();
@@ -116,6 +122,7 @@ class DynFx : public InterpTaskFx {
   std::atomic<int> cleanActive{1};
   int transitionKind = kOnOff;
   int enableTarget = 1;
+  int switchWarmLeft = 0;  // frames the engine switched to still runs unheard
   float* scratch = nullptr;
   float* temp[kMaxScratchChannels] = {};
   VnGainRamp* fadeOut = nullptr;

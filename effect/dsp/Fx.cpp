@@ -121,6 +121,8 @@ void Fx::ProcessAccumulate(float** in, float** out, int frames) {
 void Fx::ResetState() {
   blockPos = 0;
   mayApply = 1;
+  pending.DropSmoothFlags();
+  Settle();
   Reset();
 }
 

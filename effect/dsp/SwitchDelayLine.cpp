@@ -129,9 +129,14 @@ void FreeSwitchDelayLine(SwitchDelayLine* line) {
 void SwitchDelayLineClear(SwitchDelayLine* line) {
   if (line->crossfadeLeft > 0) {
     line->delay = line->targetDelay;
-    line->readIndex = (line->writeIndex - line->targetDelay) & line->mask;
     line->crossfadeLeft = 0;
   }
+  // With nothing left to fade, a waiting request is simply the delay from now on.
+  if (line->pending) {
+    line->delay = line->requestedDelay;
+    line->pending = 0;
+  }
+  line->readIndex = (line->writeIndex - line->delay) & line->mask;
   ZeroRing(line);
 }
 

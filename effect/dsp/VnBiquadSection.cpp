@@ -1,12 +1,17 @@
 #include "effect/dsp/VnBiquadSection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <numbers>
 
 #include "common/util/VnAlloc.h"
 #include "effect/dsp/ScopedFlushDenormals.h"
 
 namespace {
+
+constexpr double kPi = std::numbers::pi;
 
 // Changes beyond these are crossfaded: interpolating coefficients over such a jump would be
 // heard as a sweep through filters that belong to neither setting.
@@ -22,6 +27,73 @@ bool IsLargeChange(const VnBandSettings& from, const VnBandSettings& to) {
 }
 
 void ZeroState(double* state, int channels) { MemZero(state, static_cast<unsigned>(channels) * 2 * sizeof(double)); }
+
+// The denominator at z = 1 and z = -1; both are positive for every stable section.
+double DenominatorAtDc(const VnBiquadCoefs& k) { return 1.0 + k.a1 + k.a2; }
+double DenominatorAtNyquist(const VnBiquadCoefs& k) { return 1.0 - k.a1 + k.a2; }
+
+// Below this a denominator value counts as a pole on the unit circle.
+constexpr double kSmallestDenominator = 1e-15;
+
+// A section's poles as those of a trapezoidal state-variable filter: the prewarped cutoff g and
+// the damping k (g^2 = A(1) / A(-1), k = (1 - a2) / sqrt(A(1) A(-1)) with A the denominator).
+struct SvfShape {
+  double dc, nyquist;  // A(1), A(-1)
+  double g, k;
+};
+
+bool ShapeOf(const VnBiquadCoefs& c, SvfShape* shape) {
+  shape->dc = DenominatorAtDc(c);
+  shape->nyquist = DenominatorAtNyquist(c);
+  if (!(shape->dc > kSmallestDenominator && shape->nyquist > kSmallestDenominator)) return false;
+  const double root = std::sqrt(shape->dc * shape->nyquist);
+  shape->g = std::sqrt(shape->dc / shape->nyquist);
+  shape->k = (1.0 - c.a2) / root;
+  return true;
+}
+
+// How large the state-variable filter's states may grow against its input: a resonance (low
+// damping) lifts them by up to 1 / k, and a cutoff warped far above the Nyquist frequency
+// (poles crowding at z = -1, as shelves placed near it have) lifts the content there by up to g.
+double StateReach(const SvfShape& shape) { return std::max(1.0, 1.0 / shape.k) * std::max(1.0, shape.g); }
+
+// A pole pair whose prewarped cutoff lies this far beyond 1 sits close to z = -1.
+constexpr double kCrowdedCutoff = 10.0;
+
+bool CrowdsNyquist(const VnBiquadCoefs& c) {
+  SvfShape shape{};
+  return ShapeOf(c, &shape) && shape.g > kCrowdedCutoff;
+}
+
+// A direct-form state holds the input filtered by the poles alone, so under a low, narrow
+// filter it grows to thousands of times the signal; new coefficients applied to it at once
+// would turn that into a burst. The same filter run as a trapezoidal state-variable filter
+// holds its integrators' states instead, which stay near the signal's size and carry over a
+// coefficient jump with a short transient at most. For a state (s1, s2) = (w[n], w[n-1]) they
+// are
+//   ic1 = 2 g / d0 (s1 - s2) = sqrt(A(1) A(-1)) / 2 (s1 - s2)
+//   ic2 = 2 g^2 / d0 (s1 + s2) = A(1) / 2 (s1 + s2),
+// with d0 = 4 / A(-1). Mapping the state through them into the new coefficients makes the
+// direct form continue as such a filter would after the jump. What a resonance or a warped
+// cutoff of the old filter built up beyond what the new one can hold is scaled down to the new
+// filter's reach: released into a lower-Q or lower filter it would burst.
+void CarryStateAcrossJump(double* state, int channels, const VnBiquadCoefs& from, const VnBiquadCoefs& to) {
+  SvfShape before{}, after{};
+  if (!ShapeOf(from, &before) || !ShapeOf(to, &after)) {
+    ZeroState(state, channels);
+    return;
+  }
+  const double reach = std::min(1.0, StateReach(after) / StateReach(before));
+  const double sumScale = reach * before.dc / after.dc;
+  const double differenceScale = reach * std::sqrt((before.dc * before.nyquist) / (after.dc * after.nyquist));
+  for (int c = 0; c < channels; ++c) {
+    double* s = state + 2 * c;
+    const double sum = (s[0] + s[1]) * sumScale;
+    const double difference = (s[0] - s[1]) * differenceScale;
+    s[0] = 0.5 * (sum + difference);
+    s[1] = 0.5 * (sum - difference);
+  }
+}
 
 void EndTransition(VnBiquadSection* s) {
   s->currentDesign = s->targetDesign;
@@ -74,11 +146,14 @@ void Update(VnBiquadSection* s, const VnBandSettings& settings, int design, int 
   // growing distance to stale settings would turn every block into a restarted crossfade.
   const VnBandSettings& from = running ? s->target : s->current;
   const int fromDesign = running ? s->targetDesign : s->currentDesign;
-  const bool big = design != fromDesign || IsLargeChange(from, settings);
-
   s->targetDesign = design;
   s->target = settings;
   const VnBiquadCoefs next = bypass ? kIdentityBiquad : DesignBiquad(design, settings);
+  // Coefficients moved sample by sample under a state that a pole pair crowding at z = -1 has
+  // blown up (a shelf placed near the Nyquist frequency) release that state as a burst: such a
+  // section crossfades instead.
+  const bool big = design != fromDesign || IsLargeChange(from, settings) || CrowdsNyquist(s->coefs) ||
+                   CrowdsNyquist(next);
 
   const bool settledInBypass = bypass && (s->flags & kBiquadBypassSettled);
   if (smooth && s->transitionLength > 0 && !settledInBypass) {
@@ -120,6 +195,13 @@ void Update(VnBiquadSection* s, const VnBandSettings& settings, int design, int 
     }
     return;
   }
+  // At once: the filter that plays most goes on with its state carried into the new
+  // coefficients (a crossfade past its middle is mostly its incoming filter).
+  if ((s->flags & kBiquadCrossfading) && running && s->fadePosition >= 0.5f) {
+    for (int i = 0; i < 2 * s->channels; ++i) s->stateA[i] = s->stateB[i];
+    s->coefs = s->next;
+  }
+  CarryStateAcrossJump(s->stateA, s->channels, s->coefs, next);
   s->coefs = next;
   EndTransition(s);
 }
@@ -436,6 +518,38 @@ void BiquadSectionReset(VnBiquadSection* section) {
   ZeroState(section->stateA, section->channels);
   ZeroState(section->stateB, section->channels);
   section->remaining = 0;
+}
+
+void BiquadSectionCopy(VnBiquadSection* dst, const VnBiquadSection* src) {
+  if (dst == src || dst->channels != src->channels) return;
+  double* stateA = dst->stateA;
+  double* stateB = dst->stateB;
+  *dst = *src;
+  dst->stateA = stateA;
+  dst->stateB = stateB;
+  ZeroState(dst->stateA, dst->channels);
+  ZeroState(dst->stateB, dst->channels);
+}
+
+void BiquadSectionGainRange(const VnBiquadSection* section, double* lowest, double* highest) {
+  // Log-spaced from 1e-4 of the Nyquist frequency (5 Hz at 96 kHz) up to it.
+  constexpr int kPoints = 97;
+  constexpr double kLowestFraction = 1e-4;
+  const VnBiquadCoefs& k = section->coefs;
+  double low = std::numeric_limits<double>::infinity();
+  double high = 0.0;
+  for (int i = 0; i < kPoints; ++i) {
+    const double w = kPi * std::pow(kLowestFraction, 1.0 - static_cast<double>(i) / (kPoints - 1));
+    const double c1 = std::cos(w), s1 = std::sin(w), c2 = std::cos(2.0 * w), s2 = std::sin(2.0 * w);
+    const double numRe = k.b0 + k.b1 * c1 + k.b2 * c2, numIm = -(k.b1 * s1 + k.b2 * s2);
+    const double denRe = 1.0 + k.a1 * c1 + k.a2 * c2, denIm = -(k.a1 * s1 + k.a2 * s2);
+    const double den = denRe * denRe + denIm * denIm;
+    const double gain = den > 0.0 ? std::sqrt((numRe * numRe + numIm * numIm) / den) : high;
+    low = std::min(low, gain);
+    high = std::max(high, gain);
+  }
+  if (lowest) *lowest = low;
+  if (highest) *highest = high;
 }
 
 int BiquadSectionProcess(VnBiquadSection* section, const float* const* in, float* const* out, int samples) {

@@ -656,10 +656,10 @@ TEST_F(KV2FxTest, SwitchValuesWithinOneStepChangeNothing) {
   EXPECT_LE(WorstDifference(out[0], x, 500, 4000), 1.2e-10);
 }
 
-TEST_F(KV2FxTest, EqMoveIsTwoCrossfades) {
+TEST_F(KV2FxTest, EqMoveIsAWarmUpAndTwoCrossfades) {
   const float rate = 44100.0f;
   StripPtr strip = MakeStrip(rate, 1, 1);
-  const Signal x = Constant(4000, 0.1f);
+  const Signal x = Constant(12000, 0.1f);
   Signal y(x.size());
   int pos = 0;
   auto block = [&](int frames) {
@@ -670,12 +670,12 @@ TEST_F(KV2FxTest, EqMoveIsTwoCrossfades) {
   };
   for (int i = 0; i < 10; ++i) block(64);
   Set(*strip, KV2Fx::kRecEqPrePost, 0.0f, true);
-  const int length = TransitionFrames(rate);  // 176
-  // The fade out at the old place, the switch, the fade in at the new one: 352 frames in
-  // which every block answers 0, so nothing else is applied meanwhile.
-  for (int frames = 0; frames < 2 * length; frames += 32) {
+  const int length = 4 * TransitionFrames(rate);  // 704
+  // The bands' copies warming up at the new place, the first crossfade, the switch, the second
+  // crossfade: 2112 frames in which every block answers 0, so nothing else is applied meanwhile.
+  for (int frames = 0; frames < 3 * length; frames += 32) {
     EXPECT_EQ(block(32), 0) << frames;
-    EXPECT_EQ(strip->EqPre(), frames + 32 <= length ? 1 : 0) << frames;
+    EXPECT_EQ(strip->EqPre(), frames + 32 <= 2 * length ? 1 : 0) << frames;
   }
   EXPECT_EQ(block(32), 1);
   // With the EQ off the same change only moves it.
