@@ -88,7 +88,8 @@ class KV2Fx : public InterpTaskFx {
   void SetTransitionLengths(int frames);
 
   // Editor's thread. Stores the analyser routing (enable and pre as 0/1) and tells each
-  // section whether its side chain feeds the analyser (only while the analyser is enabled).
+  // section whether its side chain feeds the analyser (only while the analyser is enabled);
+  // the sections route their engines' taps on the audio thread at their next block.
   void SetRtaConfig(const VnRtaConfig* config);
   // Editor's thread. *ok = 1 and the band levels in dB written when a frame completed since
   // the last read; else *ok = 0 and levels untouched.

@@ -120,12 +120,18 @@ void DynFx::SetSideChainTap(int on, int pre, DynTapCallback callback, void* cont
   tapCallback.store(callback, std::memory_order_relaxed);
   tapContext.store(context, std::memory_order_relaxed);
   tapPre.store(pre, std::memory_order_relaxed);
-  tapOn.store(on, std::memory_order_release);
-  RouteTap();
+  tapOn.store(on, std::memory_order_relaxed);
+  tapChanged.store(1, std::memory_order_release);
+}
+
+int DynFx::ProcessBlock(float** in, float** out, int frames) {
+  // A wish recorded while this runs is routed at the block after it.
+  if (tapChanged.exchange(0, std::memory_order_acquire)) RouteTap();
+  return InterpTaskFx::ProcessBlock(in, out, frames);
 }
 
 void DynFx::RouteTap() {
-  const int on = tapOn.load(std::memory_order_acquire);
+  const int on = tapOn.load(std::memory_order_relaxed);
   const int pre = tapPre.load(std::memory_order_relaxed);
   DynTapCallback callback = tapCallback.load(std::memory_order_relaxed);
   void* context = tapContext.load(std::memory_order_relaxed);

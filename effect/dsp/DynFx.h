@@ -6,7 +6,8 @@
 //
 // Construction allocates (and throws FxAllocException when it cannot). Processing, parameter
 // application and tasks run on the audio thread and never allocate. SetSideChainTap and the
-// meter reads may come from the user-interface thread.
+// meter reads may come from the user-interface thread; the engines' taps are routed on the
+// audio thread only, which owns the routing.
 //
 // Channel arrays: inputs hold the main channels followed by the side-chain channels; outputs
 // the main channels.
@@ -67,8 +68,11 @@ class DynFx : public InterpTaskFx {
 
   // The length of this object's, both engines' and both fade ramps' transitions.
   void SetTransitionLength(int frames);
-  // The running engine gets the tap as given, the other one the same with on = 0.
+  // Any thread: records the tap wanted. The audio thread routes it at its next block: the
+  // running engine gets the tap as given, the other one the same with on = 0.
   void SetSideChainTap(int on, int pre, DynTapCallback callback, void* context);
+  // Routes a recorded tap before the block; audio thread.
+  int ProcessBlock(float** in, float** out, int frames) override;
   // Frames by which the section delays the signal now: its look-ahead while it is on.
   int DelayFrames() const { return enabled ? LookAheadFrames() : 0; }
   // The running engine's meters: minimum and maximum in dB and 1 when values arrived since the
@@ -128,7 +132,10 @@ class DynFx : public InterpTaskFx {
   VnGainRamp* fadeOut = nullptr;
   VnGainRamp* fadeIn = nullptr;
   FxParam bindings[kBindingCount];
-  // The tap as last set; the audio thread routes it again after an engine switch.
+  // The tap as last set; the audio thread routes it at the next block (tapChanged) and again
+  // after an engine switch. Only the audio thread writes the engines' taps: a routing written
+  // from two threads could leave a stale one in place.
+  std::atomic<int> tapChanged{0};
   std::atomic<int> tapOn{0};
   std::atomic<int> tapPre{1};
   std::atomic<DynTapCallback> tapCallback{nullptr};

@@ -811,12 +811,15 @@ TEST_F(KV2FxTest, AnalyserStartsFromTheRegistryAndFeedsFromItsTap) {
   EXPECT_EQ(loudest - levels, 17);  // the 1 kHz band
 
   // A section's side chain feeds the analyser instead, and only while the analyser runs.
+  // The sections route it at their next block.
   const VnRtaConfig tapComp1{1, 1, 2};
   strip->SetRtaConfig(&tapComp1);
+  RunFx(*strip, in, out, 2, {512}, 5000, 512);
   EXPECT_EQ(strip->Section(KV2Fx::kComp1).Clean().Tap().on.load(), 1);
   EXPECT_EQ(strip->Section(KV2Fx::kGate).Clean().Tap().on.load(), 0);
   const VnRtaConfig off{0, 1, 2};
   strip->SetRtaConfig(&off);
+  RunFx(*strip, in, out, 2, {512}, 5512, 512);
   EXPECT_EQ(strip->Section(KV2Fx::kComp1).Clean().Tap().on.load(), 0);
 }
 

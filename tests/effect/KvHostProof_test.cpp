@@ -4,18 +4,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <numbers>
 #include <random>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "common/VnFxHostC.h"
 #include "common/VnPluginC.h"
+#include "effect/KV2Fx.h"
 #include "effect/KvParamIndex.h"
+#include "effect/VnKV2C.h"
+#include "effect/VnKV2Message.h"
+#include "effect/VnRtaConfig.h"
+#include "effect/dsp/DynFx.h"
+#include "effect/dsp/FxPendingTable.h"
 #include "tests/support/TestDesktop.h"
 
 namespace {
@@ -491,6 +499,66 @@ TEST_F(KvHostProofTest, SmoothedSwitchesStayNearTheSteadyLevel) {
     EXPECT_LE(l.during, 1.5 * std::max({l.before, l.after, floor}))
         << "before " << l.before << ", during " << l.during << ", after " << l.after;
   }
+}
+
+// The analyser's source set from the user-interface thread just as an engine switch ends on the
+// audio thread: once both have settled, every section feeds the analyser exactly as the last
+// configuration says, from the engine that runs, whichever thread went first. Each round flips
+// one compressor between its engines in one-frame blocks while the other thread sends its
+// configuration within a frame or two of the switch's end.
+TEST_F(KvHostProofTest, AnalyserRoutingSurvivesRacingEngineSwitches) {
+  const float rate = 48000.0f;
+  Instance instance(rate);
+  ASSERT_TRUE(instance.Opened());
+  for (KvDynSection section : {kKvGate, kKvComp1, kKvComp2}) instance.Set({{KvDynIndex(section, kDynEnable), 1}}, 0);
+  KV2Fx* strip = static_cast<VnKV2C*>(instance.Host().GetEffect())->Strip();
+  const Stereo in = Tone(rate, 1024, 440.0, 0.3);
+  Stereo out(1024);
+  float* inputs[2] = {const_cast<float*>(in.left.data()), const_cast<float*>(in.right.data())};
+  float* outputs[2] = {out.left.data(), out.right.data()};
+  instance.Host().Process(inputs, outputs, 1024);
+  // An engine switch without look-ahead: two transition lengths unheard, one crossfading.
+  const int switchFrames = 3 * static_cast<int>(rate * 0.004);
+  std::mt19937 gen(11);
+  int wrong = 0;
+  const int rounds = 400;
+  for (int round = 0; round < rounds; ++round) {
+    const int s = 1 + round % 2;
+    DynFx& switched = strip->Section(s);
+    const float mode = switched.CleanActive() ? static_cast<float>(kModeVintage) : static_cast<float>(kModeClean);
+    const FxPendingChange change{&switched.Param(DynFx::kMode), mode, kFxChangeSmooth};
+    switched.PostChange(&change);
+    const VnRtaConfig config{static_cast<int>(gen() % 4 != 0), static_cast<int>(gen() % 2), static_cast<int>(gen() % 4)};
+    const int cleanBefore = switched.CleanActive();
+    std::atomic<int> framesDone{0};
+    std::atomic<bool> sent{false};
+    // From just before the switch ends, the configuration is sent again and again until the
+    // switch is seen to have happened: the last sending then meets the switch's own routing.
+    std::thread ui([&] {
+      while (framesDone.load(std::memory_order_acquire) < switchFrames - 2) {
+      }
+      VnRtaConfig copy = config;
+      do {
+        instance.Host().Message(VnKV2MsgRtaConfig, 0, 0, &copy, nullptr, 0.0f);
+      } while (switched.CleanActive() == cleanBefore && framesDone.load(std::memory_order_acquire) < switchFrames + 8);
+      sent.store(true, std::memory_order_release);
+    });
+    while (!sent.load(std::memory_order_acquire) || framesDone.load() < switchFrames + 8) {
+      instance.Host().Process(inputs, outputs, 1);
+      framesDone.fetch_add(1, std::memory_order_release);
+    }
+    ui.join();
+    instance.Host().Process(inputs, outputs, 64);
+    for (int t = 0; t < KV2Fx::kSectionCount; ++t) {
+      DynFx& section = strip->Section(t);
+      const DynSideChainTap& running = section.CleanActive() ? section.Clean().Tap() : section.Vintage().Tap();
+      const DynSideChainTap& idle = section.CleanActive() ? section.Vintage().Tap() : section.Clean().Tap();
+      const int wanted = config.enable && config.sideChainTarget == t + 1 ? 1 : 0;
+      const bool right = running.on.load() == wanted && idle.on.load() == 0 && (!wanted || running.pre.load() == config.pre);
+      wrong += right ? 0 : 1;
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "sections routed wrongly after " << rounds << " rounds";
 }
 
 }  // namespace

@@ -228,11 +228,13 @@ TEST(DynFxTest, SideChainTapFollowsTheRunningEngine) {
   calls.clear();
   fx->SetSideChainTap(1, 1, [](void*, float**, int frames, int) { calls.push_back(frames); return 0; },
                       nullptr);
-  EXPECT_EQ(fx->Clean().Tap().on.load(), 1);
-  EXPECT_EQ(fx->Vintage().Tap().on.load(), 0);
+  // Recorded only; the audio thread routes it at the next block.
+  EXPECT_EQ(fx->Clean().Tap().on.load(), 0);
   const Channels in = StereoSine(300.0, 8192, 0.5);
   Channels out;
   Block(*fx, in, out, 0, 216);
+  EXPECT_EQ(fx->Clean().Tap().on.load(), 1);
+  EXPECT_EQ(fx->Vintage().Tap().on.load(), 0);
   EXPECT_EQ(calls, (std::vector<int>{72, 72, 72}));
   PostValue(*fx, fx->Param(DynFx::kMode), 2.0f, true);
   Block(*fx, in, out, 216, 1024);
