@@ -175,6 +175,9 @@ void DynCFx::ProcessSection(float** in, float** out, int frames) {
     side[ch] = sideChain[ch];
   }
 
+  // Unfiltered, the side chain is the source itself; only a monitor (steady or fading) plays
+  // it from the side-chain buffers.
+  const bool keepSource = mode == kScOff && (monitor || transitionLeft > 0);
   int done = 0;
   while (done < frames) {
     // The step is taken before the hop's side chain reaches the detector: where the host's
@@ -183,7 +186,7 @@ void DynCFx::ProcessSection(float** in, float** out, int frames) {
     const int chunk = std::min(DynGainComputerFramesLeftInHop(gainComputer), frames - done);
     DynTapFeed(&tap, 1, source, chunk, channelCount);
     if (mode == kScOff) {
-      CopyChannels(source, side, channelCount, chunk);
+      if (keepSource) CopyChannels(source, side, channelCount, chunk);
       HalfWaveDetectorGroupFeed(detectors, source, chunk);
     } else if (mode >= kScInternalEq && mode <= kScLastFiltered) {
       BiquadSectionProcess(filter, source, side, chunk);
@@ -196,7 +199,7 @@ void DynCFx::ProcessSection(float** in, float** out, int frames) {
       }
       HalfWaveDetectorGroupFeed(detectors, side, chunk);
     }
-    DynTapFeed(&tap, 0, side, chunk, channelCount);
+    DynTapFeed(&tap, 0, mode == kScOff ? source : side, chunk, channelCount);
     detectorHeard = 1;
     DelayBankProcess(lookAhead, input, output, chunk);
     DynGainComputerApply(gainComputer, output, chunk);

@@ -126,7 +126,8 @@ void DynFx::SetSideChainTap(int on, int pre, DynTapCallback callback, void* cont
 
 int DynFx::ProcessBlock(float** in, float** out, int frames) {
   // A wish recorded while this runs is routed at the block after it.
-  if (tapChanged.exchange(0, std::memory_order_acquire)) RouteTap();
+  if (tapChanged.load(std::memory_order_relaxed) != 0 && tapChanged.exchange(0, std::memory_order_acquire) != 0)
+    RouteTap();
   return InterpTaskFx::ProcessBlock(in, out, frames);
 }
 

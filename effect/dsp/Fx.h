@@ -92,10 +92,16 @@ class Fx {
   int PendingCount() const { return pending.Used(); }
 
  protected:
-  // Copies count pointers into a local array of kMaxChannels (the rest null).
-  static void CopyPointers(float** local, float* const* from, int count);
+  // Copies count pointers into a local array of kMaxChannels (the rest null). Every block
+  // passes through several objects, so these stay inline.
+  static void CopyPointers(float** local, float* const* from, int count) {
+    for (int c = 0; c < kMaxChannels; ++c) local[c] = (from && c < count) ? from[c] : nullptr;
+  }
   // Advances every non-null pointer of a local array by frames.
-  static void AdvancePointers(float** local, int frames);
+  static void AdvancePointers(float** local, int frames) {
+    for (int c = 0; c < kMaxChannels; ++c)
+      if (local[c]) local[c] += frames;
+  }
 
   FxParamList params;
   float sampleRate;

@@ -1,5 +1,6 @@
 #include "effect/dsp/SwitchDelayLine.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/util/VnAlloc.h"
@@ -162,16 +163,24 @@ void SwitchDelayLineProcess(SwitchDelayLine* line, const float* in, float* out, 
     if (in != out) std::memmove(out, in, static_cast<size_t>(n) * sizeof(float));
     return;
   }
+  // In pieces: each stores its input, then reads its output, which for the piece's last frames
+  // is what it just stored. A piece never writes over a frame it has still to read (at most
+  // size - delay frames), so input and output may be the same buffer.
   float* ring = line->ring;
   const int mask = line->mask;
-  int w = line->writeIndex, r = line->readIndex;
-  for (int i = 0; i < n; ++i) {
-    const float x = in[i];
-    ring[w] = x;
-    out[i] = ring[r];
-    w = (w + 1) & mask;
-    r = (r + 1) & mask;
+  const int size = line->size;
+  const int delay = line->delay;
+  int w = line->writeIndex;
+  for (int i = 0; i < n;) {
+    const int k = std::min({n - i, size - delay, size - w});
+    std::memcpy(ring + w, in + i, static_cast<size_t>(k) * sizeof(float));
+    const int r = (w - delay) & mask;
+    const int first = std::min(k, size - r);
+    std::memcpy(out + i, ring + r, static_cast<size_t>(first) * sizeof(float));
+    if (first < k) std::memcpy(out + i + first, ring, static_cast<size_t>(k - first) * sizeof(float));
+    w = (w + k) & mask;
+    i += k;
   }
   line->writeIndex = w;
-  line->readIndex = r;
+  line->readIndex = (w - delay) & mask;
 }

@@ -375,15 +375,17 @@ void SteadyChainStereo(VnBiquadSection* const* group, int count, const float* co
   // first so each reads its pipe slot before the section before it refills it. With at least
   // two sections, out[t - last] is written only after in[t - last] was read.
   const auto run = [&](int t, int jHigh, int jLow) {
-    for (int j = jHigh; j >= jLow; --j) {
-      if (j == 0) pipe[0] = Float2{inL[t], inR[t]};
-      const Float2 y = step(j);
-      if (j == last) {
-        outL[t - last] = y[0];
-        outR[t - last] = y[1];
-      } else {
-        pipe[j + 1] = y;
-      }
+    int j = jHigh;
+    if (j == last) {
+      const Float2 y = step(last);
+      outL[t - last] = y[0];
+      outR[t - last] = y[1];
+      --j;
+    }
+    for (; j >= jLow && j >= 1; --j) pipe[j + 1] = step(j);
+    if (jLow == 0) {
+      pipe[0] = Float2{inL[t], inR[t]};
+      pipe[1] = step(0);
     }
   };
   const int fullFrom = last, fullTo = n;  // steps where every section has a sample
