@@ -546,7 +546,7 @@ void DynVFx::DetectTransition(float** sources, int frames) {
 
 void DynVFx::ApplyGain(float** in, float** out, int frames) {
   MinMaxUpdate(&levelTracker_, level_, frames);
-  for (int i = 0; i < frames; ++i) level_[i] = DynGainTableLookup(table_, level_[i]);
+  DynGainTableLookupBlock(table_, level_, frames);
   hasRun_ = true;
   // A held gain stays put while the detectors fill; the smoother goes on from it afterwards.
   // It is held against the make-up in force, whichever setting arrived first.

@@ -173,11 +173,11 @@ void SwitchDelayLineProcess(SwitchDelayLine* line, const float* in, float* out, 
   int w = line->writeIndex;
   for (int i = 0; i < n;) {
     const int k = std::min({n - i, size - delay, size - w});
-    std::memcpy(ring + w, in + i, static_cast<size_t>(k) * sizeof(float));
+    for (int j = 0; j < k; ++j) ring[w + j] = in[i + j];
     const int r = (w - delay) & mask;
     const int first = std::min(k, size - r);
-    std::memcpy(out + i, ring + r, static_cast<size_t>(first) * sizeof(float));
-    if (first < k) std::memcpy(out + i + first, ring, static_cast<size_t>(k - first) * sizeof(float));
+    for (int j = 0; j < first; ++j) out[i + j] = ring[r + j];
+    for (int j = first; j < k; ++j) out[i + j] = ring[j - first];
     w = (w + k) & mask;
     i += k;
   }

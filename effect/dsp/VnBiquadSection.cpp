@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 #include "common/util/VnAlloc.h"
 #include "effect/dsp/ScopedFlushDenormals.h"
@@ -409,10 +410,127 @@ void SteadyChainStereo(VnBiquadSection* const* group, int count, const float* co
   }
 }
 
+// The same pipeline for a fixed number of sections, unrolled: every section's coefficients and
+// state sit in registers or fixed slots, and the ramps at both ends of the block (where only
+// some sections have a sample) cost no more per section than the steps between them. At small
+// host blocks those ramps are most of the chain's work. Needs at least Count - 1 samples.
+template <int Count>
+class SteadyChainUnrolled {
+ public:
+  static constexpr int kLast = Count - 1;
+
+  SteadyChainUnrolled(VnBiquadSection* const* group) {
+    for (int j = 0; j < Count; ++j) {
+      const VnBiquadCoefs& k = group[j]->coefs;
+      const double* st = group[j]->stateA;
+      b0[j] = Double2{k.b0, k.b0};
+      b1[j] = Double2{k.b1, k.b1};
+      b2[j] = Double2{k.b2, k.b2};
+      a1[j] = Double2{k.a1, k.a1};
+      a2[j] = Double2{k.a2, k.a2};
+      s1[j] = Double2{st[0], st[2]};
+      s2[j] = Double2{st[1], st[3]};
+      pipe[j] = Float2{0.0f, 0.0f};
+    }
+  }
+
+  void Store(VnBiquadSection* const* group) const {
+    for (int j = 0; j < Count; ++j) {
+      double* st = group[j]->stateA;
+      st[0] = s1[j][0];
+      st[1] = s2[j][0];
+      st[2] = s1[j][1];
+      st[3] = s2[j][1];
+    }
+  }
+
+  void Run(const float* inL, const float* inR, float* outL, float* outR, int n) {
+    // Ramp in: step t runs sections t .. 0.
+    [&]<int... T>(std::integer_sequence<int, T...>) { (RampIn<T>(inL[T], inR[T]), ...); }(
+        std::make_integer_sequence<int, kLast>());
+    for (int t = kLast; t < n; ++t) {
+      const Float2 y = Step<kLast>();
+      outL[t - kLast] = y[0];
+      outR[t - kLast] = y[1];
+      Down<kLast - 1, 1>();
+      pipe[0] = Float2{inL[t], inR[t]};
+      pipe[1] = Step<0>();
+    }
+    // Ramp out: step n - 1 + e runs sections last .. e.
+    [&]<int... E>(std::integer_sequence<int, E...>) { (RampOut<E + 1>(outL + n - 1 + E + 1 - kLast, outR + n - 1 + E + 1 - kLast), ...); }(
+        std::make_integer_sequence<int, kLast>());
+  }
+
+ private:
+  template <int J>
+  Float2 Step() {
+    const Double2 x = __builtin_convertvector(pipe[J], Double2);
+    const Double2 w = (x - a2[J] * s2[J]) - a1[J] * s1[J];
+    const Double2 y = b0[J] * w + b1[J] * s1[J] + b2[J] * s2[J];
+    s2[J] = s1[J];
+    s1[J] = w;
+    return __builtin_convertvector(y, Float2);
+  }
+
+  // Sections High down to Low each pass their output on.
+  template <int High, int Low>
+  void Down() {
+    if constexpr (High >= Low) {
+      pipe[High + 1] = Step<High>();
+      Down<High - 1, Low>();
+    }
+  }
+
+  template <int T>
+  void RampIn(float left, float right) {
+    Down<T, 1>();
+    pipe[0] = Float2{left, right};
+    pipe[1] = Step<0>();
+  }
+
+  template <int E>
+  void RampOut(float* outL, float* outR) {
+    const Float2 y = Step<kLast>();
+    *outL = y[0];
+    *outR = y[1];
+    Down<kLast - 1, E>();
+  }
+
+  Double2 b0[Count], b1[Count], b2[Count], a1[Count], a2[Count];
+  Double2 s1[Count], s2[Count];
+  Float2 pipe[Count + 1];
+};
+
+template <int Count>
+void RunUnrolled(VnBiquadSection* const* group, const float* const* in, float* const* out, int n) {
+  SteadyChainUnrolled<Count> chain(group);
+  chain.Run(in[0], in[1], out[0], out[1], n);
+  chain.Store(group);
+}
+
+// The unrolled pipeline for the counts an EQ has (up to ten bands), else the general one.
+void SteadyChain(VnBiquadSection* const* group, int count, const float* const* in, float* const* out, int n) {
+  if (n >= count - 1) {
+    switch (count) {
+      case 2: return RunUnrolled<2>(group, in, out, n);
+      case 3: return RunUnrolled<3>(group, in, out, n);
+      case 4: return RunUnrolled<4>(group, in, out, n);
+      case 5: return RunUnrolled<5>(group, in, out, n);
+      case 6: return RunUnrolled<6>(group, in, out, n);
+      case 7: return RunUnrolled<7>(group, in, out, n);
+      case 8: return RunUnrolled<8>(group, in, out, n);
+      case 9: return RunUnrolled<9>(group, in, out, n);
+      case 10: return RunUnrolled<10>(group, in, out, n);
+      default: break;
+    }
+  }
+  SteadyChainStereo(group, count, in, out, n);
+}
+
 // A non-finite input would otherwise stay in the recursion for good.
 void ClearNonFinite(double* state, int channels) {
   for (int i = 0; i < 2 * channels; i += 2)
-    if (!std::isfinite(state[i]) || !std::isfinite(state[i + 1])) state[i] = state[i + 1] = 0.0;
+    if (!std::isfinite(state[i] + state[i + 1])) state[i] = state[i + 1] = 0.0;
 }
 
 int ProcessOne(VnBiquadSection* section, const float* const* in, float* const* out, int samples) {
@@ -571,7 +689,7 @@ int BiquadSectionProcessChain(VnBiquadSection* const* sections, int count, const
     if (grouped == 1) {
       ProcessOne(group[0], src, out, samples);
     } else {
-      SteadyChainStereo(group, grouped, src, out, samples);
+      SteadyChain(group, grouped, src, out, samples);
       for (int j = 0; j < grouped; ++j) ClearNonFinite(group[j]->stateA, 2);
     }
     src = out;
@@ -579,7 +697,7 @@ int BiquadSectionProcessChain(VnBiquadSection* const* sections, int count, const
   };
   for (int j = 0; j < count; ++j) {
     VnBiquadSection* s = sections[j];
-    if (BiquadSectionIsBypassed(s)) continue;
+    if (s->flags & kBiquadBypassSettled) continue;
     if (s->remaining == 0 && s->channels == 2) {
       group[grouped++] = s;
       if (grouped == kChainGroupMax) flush();

@@ -480,7 +480,7 @@ TEST(BiquadSectionProcessChain, GivesTheSamplesOfOneSectionAfterAnother) {
   struct Case {
     int count, channels;
   };
-  for (const Case& c : {Case{10, 2}, Case{2, 2}, Case{1, 2}, Case{20, 2}, Case{5, 1}, Case{4, 3}}) {
+  for (const Case& c : {Case{10, 2}, Case{9, 2}, Case{7, 2}, Case{3, 2}, Case{2, 2}, Case{1, 2}, Case{20, 2}, Case{5, 1}, Case{4, 3}}) {
     for (bool inPlace : {false, true}) {
       for (const std::vector<int>& blocks : {std::vector<int>{64}, std::vector<int>{1, 13, 5, 200, 9}}) {
         const Signal reference = RunBank(c.count, c.channels, blocks, false, inPlace);
