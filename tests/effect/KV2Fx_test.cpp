@@ -206,15 +206,18 @@ TEST_F(KV2FxTest, SwitchedOffIsBitExactAfterItsFade) {
 }
 
 TEST_F(KV2FxTest, BlockSizesGiveTheSameOutput) {
-  // Everything but the dynamics (whose gain steps follow the block cutting) on, with switches
-  // at fixed frames: one frame at a time, odd blocks and long blocks give the same signal, but
-  // for where the 1e-10 guard lands.
+  // Everything on, the dynamics on both engines, with switches at fixed frames: one frame at a
+  // time, odd blocks and long blocks give the same signal, but for where the 1e-10 guard lands.
   const float rate = 44100.0f;
   const int n = 12000;
   Channels in = {Noise(n, 0.5, 30), Sine(1234.0, rate, n, 0.6)};
   auto run = [&](const std::vector<int>& blocks) {
     StripPtr strip = MakeStrip(rate, 2, 2);
-    SectionsOff(*strip);
+    SetSection(*strip, KV2Fx::kGate, DynFx::kThresh, -50.0f);
+    SetSection(*strip, KV2Fx::kComp1, DynFx::kMode, 3.0f);
+    SetSection(*strip, KV2Fx::kComp1, DynFx::kLook, 2.0f);
+    SetSection(*strip, KV2Fx::kComp2, DynFx::kThresh, -20.0f);
+    SetSection(*strip, KV2Fx::kComp2, DynFx::kLook, 1.0f);
     for (int b = 0; b < 5; ++b) {
       SetBand(*strip, b, KV2Fx::kFieldEnable, 2.0f);
       SetBand(*strip, b, KV2Fx::kFieldFreq, 100.0f * static_cast<float>(3 * b + 1));
