@@ -54,8 +54,7 @@ void CwButton::DrawState(CwDrawContext* ctx, int state) {
   ctx->DrawBitmap(&strip_, &dest, &src, 100);
 }
 
-int CwButton::OnMouseDown(int pt[2]) {
-  (void)pt;
+int CwButton::OnMouseDown(int*) {
   if (!enabled_) return 1;
   if (CwIsResetModifier()) {
     if (!(desc_.flags & kCwButtonNoReset)) ResetToDefault();

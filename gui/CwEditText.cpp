@@ -285,8 +285,7 @@ int CwEditText::OnMouseMove(int pt[2]) {
   return 1;
 }
 
-int CwEditText::OnMouseUp(int pt[2]) {
-  (void)pt;
+int CwEditText::OnMouseUp(int*) {
   if (!selectable_) return 1;
   if (HasCapture()) EndDrag();
   TakeKeyFocus();
