@@ -1,6 +1,7 @@
 #include "editor/CwDynPlot.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "effect/KvParamIndex.h"
 #include "effect/VnKV2Message.h"
@@ -48,6 +49,13 @@ constexpr const char* kHandleImages[4] = {
 
 constexpr int kGateTab = 0, kComp1Tab = 1, kComp2Tab = 2;
 
+// Pixel coordinates from float arithmetic, truncated toward zero; values no screen reaches are
+// held far outside it instead of overflowing.
+int Trunc(double v) {
+  if (std::isnan(v)) return 0;
+  return static_cast<int>(std::clamp(v, -1.0e6, 1.0e6));
+}
+
 }  // namespace
 
 CwDynPlot::CwDynPlot(const CwRect* rect) : CwView(rect, 0), margins_(kMargins), base_(kKvComp1) {
@@ -73,11 +81,11 @@ void CwDynPlot::SetLinkedControls(CwCtlView* thresh, CwCtlView* ratio, CwCtlView
 }
 
 int CwDynPlot::DbToX(float dB) const {
-  return static_cast<int>(plot_.NormToX(static_cast<float>((dB + kSpanDb) / kSpanDb)));
+  return Trunc(plot_.NormToX(static_cast<float>((dB + kSpanDb) / kSpanDb)));
 }
 
 int CwDynPlot::DbToY(float dB) const {
-  return static_cast<int>(plot_.NormToY(static_cast<float>(1.0 - (dB + kSpanDb) / kSpanDb)));
+  return Trunc(plot_.NormToY(static_cast<float>(1.0 - (dB + kSpanDb) / kSpanDb)));
 }
 
 float CwDynPlot::XToDb(int x) const { return static_cast<float>(plot_.XToNorm(x) * kSpanDb - kSpanDb); }
@@ -151,7 +159,7 @@ void CwDynPlot::DrawFill(CwDrawContext* ctx) {
         // The first column above the floor starts on the floor line.
         if (previous < 0.0) v = 0.0;
         const int x = local.left + i + kMargins.left;
-        CwPoint top{x, static_cast<int>(floorY - h * v)};
+        CwPoint top{x, Trunc(floorY - h * v)};
         CwPoint bottom{x, floorY};
         fill_.context->MoveTo(&top);
         fill_.context->LineTo(&bottom);
@@ -212,7 +220,7 @@ void CwDynPlot::UpdateHandles() {
     }
   } else {
     // The output at 0 dB input, on the right edge.
-    ratio.x = static_cast<int>(plot_.NormToX(1.0f));
+    ratio.x = Trunc(plot_.NormToX(1.0f));
     ratio.y = DbToY((1.0f - 1.0f / r) * t + g);
   }
   CwRect local;
@@ -224,6 +232,8 @@ void CwDynPlot::UpdateHandles() {
 }
 
 void CwDynPlot::DrawHandles(CwDrawContext* ctx) {
+  // Nothing to place them by before the editor is opened.
+  if (!FindFrame() || !FindFrame()->GetParamIFace()) return;
   UpdateHandles();
   const int first = IsGate() ? 0 : 2;
   const struct {

@@ -247,6 +247,20 @@ TEST_F(CwEqViewTest, TheFillAndCurveStopAtHalfTheSampleRate) {
   }
 }
 
+// A change of the effect's sample rate shows at the next drawing, on a new grid.
+TEST_F(CwEqViewTest, ANewSampleRateIsTakenAtTheNextDrawing) {
+  UseEffect(44100);
+  auto host = Open();
+  EXPECT_EQ(view_->DrawnColumns(), kN);
+  for (float rate : {32000.0f, 22050.0f, 96000.0f}) {
+    SCOPED_TRACE(rate);
+    ASSERT_TRUE(fx_->adapter().SetSampleRate(rate));
+    host->RepaintAll();
+    EXPECT_EQ(view_->GetGridSampleRate(), rate);
+    EXPECT_EQ(view_->DrawnColumns(), rate < 40000 ? view_->FreqToX(rate / 2) - 23 : kN);
+  }
+}
+
 // The curve in a screenshot: a +12 dB peak at 1 kHz over a flat line, each point drawn one
 // column right of its grid column (the band's handle covers columns 172..187 at the top).
 TEST_F(CwEqViewTest, TheCurveIsDrawnAtTheResponsesRows) {
