@@ -283,11 +283,12 @@ void CwEqView::DrawLabels(CwDrawContext* ctx) {
 }
 
 // Vertical lines from the curve down to the bottom of the range, drawn off screen and laid
-// over the view faded to a quarter.
+// over the view faded to a quarter. Every line lies inside the plot, so the buffer covers only
+// the plot (the rest of the view would stay transparent) and the fade and the blend touch no
+// more pixels than that.
 void CwEqView::DrawResponseFill(CwDrawContext* ctx, int columns) {
-  CwRect local;
-  GetLocalRect(&local);
-  CreateOffscreen(ctx, &local, &fill_);
+  const CwRect plotRect = PlotRect();
+  CreateOffscreen(ctx, &plotRect, &fill_);
   {
     CwPenSpec spec{kCurveColour, 0, kFillPenWidth};
     CwPen pen(&spec);
@@ -304,9 +305,9 @@ void CwEqView::DrawResponseFill(CwDrawContext* ctx, int columns) {
   }
   SnapshotOffscreen(&fill_);
   if (!fill_.snapshot) return;
-  ctx->FadeBitmap(fill_.snapshot, &local, nullptr, kFillPercent);
+  ctx->FadeBitmap(fill_.snapshot, &plotRect, nullptr, kFillPercent);
   CwPoint origin{0, 0};
-  ctx->DrawBitmap(fill_.snapshot, &local, &origin, 100);
+  ctx->DrawBitmap(fill_.snapshot, &plotRect, &origin, 100);
 }
 
 void CwEqView::DrawAnalyser(CwDrawContext* ctx) {
@@ -336,10 +337,14 @@ void CwEqView::DrawResponseCurve(CwDrawContext* ctx, int columns) {
   CwPen pen(&spec);
   ctx->SelectPen(&pen);
   for (int i = 0; i < columns; ++i) curveY_[static_cast<size_t>(i)] = DbToYf(total_[i]);
+  const CwRect plotRect = PlotRect();
+  ctx->DrawAACurve(kMargins.left, curveY_.data(), columns, &plotRect, 0.0f);
+}
+
+CwRect CwEqView::PlotRect() const {
   CwRect local;
   GetLocalRect(&local);
-  const CwRect plotRect{kMargins.left, kMargins.top, local.right - kMargins.right, local.bottom - kMargins.bottom};
-  ctx->DrawAACurve(kMargins.left, curveY_.data(), columns, &plotRect, 0.0f);
+  return CwRect{kMargins.left, kMargins.top, local.right - kMargins.right, local.bottom - kMargins.bottom};
 }
 
 void CwEqView::UpdateHandles() {

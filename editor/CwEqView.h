@@ -133,6 +133,8 @@ class CwEqView : public CwView {
   void StartBandDrag(int pt[2]);
   void DragBand(int pt[2]);
   void SetLinked(CwCtlView* control, float value);
+  // The local rect inset by the plot's margins.
+  CwRect PlotRect() const;
   void DrawLabels(CwDrawContext* ctx);
   void DrawResponseFill(CwDrawContext* ctx, int columns);
   void DrawAnalyser(CwDrawContext* ctx);
