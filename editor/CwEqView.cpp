@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 
@@ -289,19 +290,23 @@ void CwEqView::DrawLabels(CwDrawContext* ctx) {
 void CwEqView::DrawResponseFill(CwDrawContext* ctx, int columns) {
   const CwRect plotRect = PlotRect();
   CreateOffscreen(ctx, &plotRect, &fill_);
-  {
-    CwPenSpec spec{kCurveColour, 0, kFillPenWidth};
-    CwPen pen(&spec);
-    fill_.context->SelectPen(&pen);
-    const int bottom = DbToY(lo_);
-    for (int i = 1; i < columns; ++i) {
-      const float v = total_[i];
-      if (!(v > lo_)) continue;
-      CwPoint top{i + kMargins.left, DbToY(std::min(v, hi_))};
-      CwPoint end{i + kMargins.left, bottom};
-      fill_.context->MoveTo(&top);
-      fill_.context->LineTo(&end);
-    }
+  DIBSECTION section{};
+  if (!fill_.section || GetObjectA(fill_.section, sizeof section, &section) != static_cast<int>(sizeof section) ||
+      !section.dsBm.bmBits)
+    return;
+  // The lines are written straight into the buffer's pixels: the pixels a one-pixel pen's
+  // vertical line sets (its top row in, its end row out), without a clip test per pixel.
+  GdiFlush();
+  auto* pixels = static_cast<uint32_t*>(section.dsBm.bmBits);
+  const int width = section.dsBm.bmWidth, height = section.dsBm.bmHeight;
+  const uint32_t colour = static_cast<uint32_t>(GetRValue(kCurveColour)) << 16 |
+                          static_cast<uint32_t>(GetGValue(kCurveColour)) << 8 | GetBValue(kCurveColour);
+  const int bottom = std::min(DbToY(lo_), height);
+  for (int i = 1; i < columns; ++i) {
+    const float v = total_[i];
+    const int x = i + kMargins.left;
+    if (!(v > lo_) || x < 0 || x >= width) continue;
+    for (int y = std::max(DbToY(std::min(v, hi_)), 0); y < bottom; ++y) pixels[(height - 1 - y) * width + x] = colour;
   }
   SnapshotOffscreen(&fill_);
   if (!fill_.snapshot) return;
