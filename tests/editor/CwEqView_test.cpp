@@ -247,6 +247,26 @@ TEST_F(CwEqViewTest, TheFillAndCurveStopAtHalfTheSampleRate) {
   }
 }
 
+// The fill runs from the curve (held at the top of the range) down to the bottom row of the
+// plot; a column whose response lies below the range has none.
+TEST_F(CwEqViewTest, TheFillStaysInsideTheRange) {
+  ASSERT_TRUE(WriteRegistryDword(gKelvarineInfo.settingsKey, "KVEQRange", 6));
+  UseEffect();
+  SetBand(0, kEqParametric, 1000, 1, 12);
+  SetBand(1, kEqNotch, 100, 1, 0);
+  auto host = Open(nullptr, 5);  // band 5 is Off: no handle drawn over the columns looked at
+  const int peak = kLeft + 23 + 155;
+  EXPECT_EQ(host->Pixel(peak, kTop + 18), 0u);
+  EXPECT_EQ(host->Pixel(peak, kTop + 19), kFadedFill25);
+  EXPECT_EQ(host->Pixel(peak, kTop + 193), kFadedFill25);
+  EXPECT_EQ(host->Pixel(peak, kTop + 194), 0u);
+  ASSERT_TRUE(view_->ComputeResponse());
+  const int below = view_->FreqToX(100) - 23;
+  ASSERT_LT(view_->GetResponse()[below], -6.0f);
+  view_->FreeResponse();
+  EXPECT_EQ(host->Pixel(kLeft + 23 + below, kTop + 190), 0u);
+}
+
 // A change of the effect's sample rate shows at the next drawing, on a new grid.
 TEST_F(CwEqViewTest, ANewSampleRateIsTakenAtTheNextDrawing) {
   UseEffect(44100);
