@@ -43,11 +43,10 @@ constexpr float kHeightSpanDb = 24.0f;
 constexpr CwRect kLabelRect{2, 15, 19, 197};
 constexpr int kLabelFrameHeight = 182;
 
-// The analyser: 31 bars whose level holders rest at -160 dB, fall back after 200 ms without a
-// reading, and count smaller values as more extreme.
+// The analyser: 31 bars whose level holders rest at -160 dB and fall back after 200 ms without
+// a valid reading.
 constexpr float kRtaRestDb = -160.0f;
 constexpr int kRtaHoldMs = 200;
-constexpr int kRtaDirection = 1;
 
 // Colours, 0x00BBGGRR.
 constexpr int Rgb(int r, int g, int b) { return r | g << 8 | b << 16; }
@@ -111,7 +110,7 @@ CwEqView::CwEqView(const CwRect* rect)
   ReadRegistrySettings();
   for (int q = 0; q < kRtaBands; ++q) {
     levels_[q] = kRtaRestDb;
-    rtaMeters_[q] = new CwValidMeterVal(kRtaRestDb, kRtaDirection, kRtaHoldMs);
+    rtaMeters_[q] = new CwValidMeterVal(kRtaRestDb, kCwMeterSmallerIsMore, kRtaHoldMs);
   }
 }
 
@@ -172,7 +171,7 @@ float CwEqView::XToFreq(int x) const {
 
 int CwEqView::FreqToX(float freq) const {
   if (!(freq > 0.0f)) return kMargins.left;
-  return Trunc(PointCount() * std::log(freq / kFirstFreq) / std::log(kDecades) + kMargins.left);
+  return Trunc(PointCount() * std::log(static_cast<double>(freq) / kFirstFreq) / std::log(kDecades) + kMargins.left);
 }
 
 float CwEqView::YToDb(int y) const { return lo_ + (hi_ - lo_) * (1.0f - plot_.YToNorm(y)); }
@@ -216,8 +215,10 @@ bool CwEqView::ComputeResponse() {
   FreeResponse();
   CwFrame* frame = FindFrame();
   if (!frame || !frame->GetParamIFace()) return false;
+  // A new sample rate is taken here, at the next drawing.
   const float rate = frame->GetSampleRate();
-  if (rate != gridSpec_.sampleRate || !grid_) SetSampleRate(rate > 0.0f ? rate : gridSpec_.sampleRate);
+  const float wanted = rate > 0.0f && std::isfinite(rate) ? rate : gridSpec_.sampleRate;
+  if (wanted != gridSpec_.sampleRate || !grid_) SetSampleRate(wanted);
   const int n = gridSpec_.count;
   if (!grid_ || n <= 0) return false;
   total_ = NewPowerArray(n);
