@@ -387,9 +387,10 @@ void CwEqView::UpdateHandles() {
     handle.x = Trunc(plot_.NormToX(Normalized(FreqParam(b))));
     handle.y = zeroY;
     if (eqSection) {
-      // The filters without a height sit on the 0 dB line.
+      // The filters without a height (and types out of range) sit on the 0 dB line.
       const int type = static_cast<int>(Param(b * kKvParamsPerBand + kBandType));
-      const bool hasHeight = type >= kEqParametric && type <= kEqResonantHighShelf && (type < kEqLowpass || type > kEqBandpass);
+      const bool known = type >= kEqParametric && type <= kEqResonantHighShelf;
+      const bool hasHeight = known && (type < kEqLowpass || type > kEqBandpass);
       if (hasHeight) handle.y = DbToY(Param(b * kKvParamsPerBand + kBandHeight));
     }
   }
