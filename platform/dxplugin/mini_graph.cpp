@@ -38,6 +38,25 @@ MiniGraph* MiniGraph::Create() {
 MiniGraph::MiniGraph() : CUnknown("MiniGraph", nullptr) {}
 
 MiniGraph::~MiniGraph() {
+  for (IPin* pin : pending_) pin->Release();
+  Stop();
+  // Connected pins hold their partners: the graph breaks every connection before it lets go.
+  for (IBaseFilter* filter : filters_) {
+    IEnumPins* pins = nullptr;
+    if (FAILED(filter->EnumPins(&pins))) continue;
+    IPin* pin = nullptr;
+    ULONG got = 0;
+    while (pins->Next(1, &pin, &got) == S_OK && got == 1) {
+      IPin* peer = nullptr;
+      if (SUCCEEDED(pin->ConnectedTo(&peer))) {
+        peer->Disconnect();
+        peer->Release();
+      }
+      pin->Disconnect();
+      pin->Release();
+    }
+    pins->Release();
+  }
   for (IBaseFilter* filter : filters_) {
     filter->JoinFilterGraph(nullptr, nullptr);
     filter->Release();
@@ -76,11 +95,28 @@ HRESULT MiniGraph::FindFilterByName(LPCWSTR, IBaseFilter**) { return E_NOTIMPL; 
 
 HRESULT MiniGraph::ConnectDirect(IPin* output, IPin* input, const AM_MEDIA_TYPE* type) {
   if (!output || !input) return E_POINTER;
-  return output->Connect(input, type);
+  HRESULT hr = output->Connect(input, type);
+  RunPendingReconnects();
+  return hr;
 }
 
 HRESULT MiniGraph::Reconnect(IPin* pin) {
   if (!pin) return E_POINTER;
+  pin->AddRef();
+  pending_.push_back(pin);
+  return S_OK;
+}
+
+void MiniGraph::RunPendingReconnects() {
+  while (!pending_.empty()) {
+    IPin* pin = pending_.front();
+    pending_.erase(pending_.begin());
+    ReconnectNow(pin);
+    pin->Release();
+  }
+}
+
+HRESULT MiniGraph::ReconnectNow(IPin* pin) {
   IPin* peer = nullptr;
   HRESULT hr = pin->ConnectedTo(&peer);
   if (SUCCEEDED(hr)) {

@@ -153,8 +153,10 @@ class MiniGraph : public CUnknown, public IFilterGraph {
   HRESULT STDMETHODCALLTYPE RemoveFilter(IBaseFilter* filter) override;
   HRESULT STDMETHODCALLTYPE EnumFilters(void** filters) override;
   HRESULT STDMETHODCALLTYPE FindFilterByName(LPCWSTR name, IBaseFilter** filter) override;
+  // Connects, then carries out the reconnections asked for meanwhile.
   HRESULT STDMETHODCALLTYPE ConnectDirect(IPin* output, IPin* input, const AM_MEDIA_TYPE* type) override;
-  // Disconnects both ends and connects them again without a type, at once.
+  // Queued, as a graph does it after the call that asked for it has returned: the pin and its
+  // partner are disconnected and connected again without a type.
   HRESULT STDMETHODCALLTYPE Reconnect(IPin* pin) override;
   HRESULT STDMETHODCALLTYPE Disconnect(IPin* pin) override;
   HRESULT STDMETHODCALLTYPE SetDefaultSyncSource() override;
@@ -164,18 +166,25 @@ class MiniGraph : public CUnknown, public IFilterGraph {
   HRESULT Pause();
   HRESULT Stop();
 
+  // Carries out the queued reconnections.
+  void RunPendingReconnects();
+
   struct ReconnectRecord {
     IPin* pin;
     HRESULT result;
   };
+  // The reconnections carried out, in order.
   std::vector<ReconnectRecord> Reconnects() const { return reconnects_; }
 
  private:
+  HRESULT ReconnectNow(IPin* pin);
+
   MiniGraph();
   ~MiniGraph() override;
 
   std::vector<IBaseFilter*> filters_;  // with references
   std::vector<ReconnectRecord> reconnects_;
+  std::vector<IPin*> pending_;  // with references
 };
 
 }  // namespace dxhost
