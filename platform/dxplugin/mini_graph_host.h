@@ -54,8 +54,8 @@ class ZeroFillAllocator : public CMemAllocator {
 };
 
 struct PushOptions {
-  std::optional<REFERENCE_TIME> start;  // no start: the sample has no times
-  std::optional<REFERENCE_TIME> stop;   // no stop with a start: VFW_S_NO_STOP_TIME
+  std::optional<REFERENCE_TIME> start{};  // no start: the sample has no times
+  std::optional<REFERENCE_TIME> stop{};   // no stop with a start: VFW_S_NO_STOP_TIME
   bool discontinuity = false;
   bool syncPoint = true;
   bool zeroFill = false;  // set the mark (only samples of a zero-fill source have it)

@@ -29,17 +29,24 @@ void DxGraphTest::SetUp() {
 }
 
 void DxGraphTest::TearDown() {
+  ReleaseGraph();
+  // Every filter, pin, allocator and sample is gone, and no task-allocator block is left.
+  EXPECT_EQ(CBaseObject::ObjectsActive(), objectsBefore_);
+  EXPECT_EQ(com::OutstandingTaskMemoryBlocks(), taskBlocksBefore_);
+  ResetDxParamInfoForTests();
+  DesktopTest::TearDown();
+}
+
+void DxGraphTest::ReleaseGraph() {
   if (graph_) graph_->Stop();
   if (sink_) sink_->Release();
   if (source_) source_->Release();
   if (filter_) static_cast<IBaseFilter*>(filter_)->Release();
   if (graph_) graph_->Release();
   graph_ = nullptr;
-  // Every filter, pin, allocator and sample is gone, and no task-allocator block is left.
-  EXPECT_EQ(CBaseObject::ObjectsActive(), objectsBefore_);
-  EXPECT_EQ(com::OutstandingTaskMemoryBlocks(), taskBlocksBefore_);
-  ResetDxParamInfoForTests();
-  DesktopTest::TearDown();
+  sink_ = nullptr;
+  source_ = nullptr;
+  filter_ = nullptr;
 }
 
 void DxGraphTest::Build(std::vector<CMediaType> types, bool zeroFill) {

@@ -20,6 +20,8 @@ class DxGraphTest : public DesktopTest {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // Releases the graph and its filters, so a test can build another.
+  void ReleaseGraph();
 
   // Builds source (offering `types`), filter and sink in a new graph; nothing connected.
   void Build(std::vector<CMediaType> types, bool zeroFill = false);
