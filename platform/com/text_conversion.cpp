@@ -1,5 +1,6 @@
 #include "platform/com/text_conversion.h"
 
+#include <new>
 #include <string>
 
 #include "platform/win32/win32_system.h"
@@ -134,7 +135,12 @@ int MultiByteToWideChar(UINT codePage, DWORD, LPCSTR text, int size, LPWSTR wide
     ++n;  // the terminator too
   }
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-  return Deliver(codePage == CP_UTF8 ? DecodeUtf8(bytes, n) : DecodeAnsi(bytes, n), wide, wideSize);
+  try {
+    return Deliver(codePage == CP_UTF8 ? DecodeUtf8(bytes, n) : DecodeAnsi(bytes, n), wide, wideSize);
+  } catch (const std::bad_alloc&) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+  }
 }
 
 int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR wide, int wideSize, LPSTR text, int size,
@@ -150,8 +156,13 @@ int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR wide, int wideSize, LPSTR 
     ++n;
   }
   bool used = false;
-  std::string converted =
-      codePage == CP_UTF8 ? EncodeUtf8(wide, n) : EncodeAnsi(wide, n, defaultChar ? *defaultChar : '?', &used);
-  if (usedDefault) *usedDefault = used ? TRUE : FALSE;
-  return Deliver(converted, text, size);
+  try {
+    std::string converted =
+        codePage == CP_UTF8 ? EncodeUtf8(wide, n) : EncodeAnsi(wide, n, defaultChar ? *defaultChar : '?', &used);
+    if (usedDefault) *usedDefault = used ? TRUE : FALSE;
+    return Deliver(converted, text, size);
+  } catch (const std::bad_alloc&) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+  }
 }

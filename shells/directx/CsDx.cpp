@@ -308,6 +308,11 @@ int CsDx::DeliverNotifications() {
     CAutoLock lock(&m_cs);
     if (!anyPending_ || !receiver_) return 0;
     const int count = ParamCount();
+    try {
+      changed.reserve(static_cast<size_t>(count));
+    } catch (const std::bad_alloc&) {
+      return 0;  // kept for the next call
+    }
     for (int i = 0; i < count; ++i) {
       if (!pendingNotify_[i]) continue;
       pendingNotify_[i] = false;

@@ -1,5 +1,6 @@
 #include "shells/directx/DxParamInfo.h"
 
+#include <memory>
 #include <mutex>
 #include <new>
 
@@ -25,7 +26,7 @@ bool EnsureDxParamInfo(VnFxHostC* adapter) {
   const int count = adapter->GetParamCount();
   const VnProductDesc* desc = adapter->GetPlugin()->desc;
   const float* row0 = desc->factoryPresetCount > 0 ? desc->factoryPresets[0].values : nullptr;
-  auto* table = new (std::nothrow) DxParamInfoRecord[count > 0 ? count : 1]();
+  std::unique_ptr<DxParamInfoRecord[]> table(new (std::nothrow) DxParamInfoRecord[count > 0 ? count : 1]());
   if (!table) return false;
   for (int i = 0; i < count; ++i) {
     DxParamInfoRecord& r = table[i];
@@ -47,7 +48,7 @@ bool EnsureDxParamInfo(VnFxHostC* adapter) {
     r.reserved = 0.0f;
   }
   gDxParamInfoCount = count;
-  gDxParamInfo = table;
+  gDxParamInfo = table.release();
   return true;
 }
 
