@@ -5,7 +5,8 @@ cd "$(dirname "$0")"
 source tools/setup.sh
 kv_setup
 
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release
+# The same tree and flags as the Release pass of test.sh, so neither rebuilds the other's.
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DKV_WERROR=ON
 cmake --build build/release -j "$(nproc)"
 
 # A short demo signal made here, run through a factory preset by the command-line host.

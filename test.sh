@@ -9,6 +9,7 @@ kv_setup
 
 jobs=$(nproc)
 
+# run.sh builds this tree with the same flags: neither rebuilds the other's.
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DKV_WERROR=ON
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs"

@@ -1,5 +1,6 @@
 #include "common/VnPreset.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <climits>
@@ -180,19 +181,59 @@ bool ParseHeader(VnTextScanner& scanner, const char* line, Header* header) {
   }
 }
 
+// A number read from a file as a value. One beyond single precision keeps its sign at the
+// largest float, never infinity.
+float ToValue(double number) { return static_cast<float>(std::clamp(number, -double{FLT_MAX}, double{FLT_MAX})); }
+
 // Takes numbers from the start of the line until one is missing or the preset is full.
 void TakeValues(VnTextScanner& scanner, const char* line, VnPreset* preset, int* count) {
   const char* cursor = line;
-  double value = 0;
-  while (*count < preset->numParams && scanner.ReadNumber(&cursor, &value)) {
-    // A number beyond single precision keeps its sign at the largest float, never infinity.
-    if (value > FLT_MAX) value = FLT_MAX;
-    if (value < -FLT_MAX) value = -FLT_MAX;
-    preset->values[(*count)++] = static_cast<float>(value);
-  }
+  double number = 0;
+  while (*count < preset->numParams && scanner.ReadNumber(&cursor, &number))
+    preset->values[(*count)++] = ToValue(number);
 }
 
 bool WriteText(FILE* file, const char* text) { return std::fputs(text, file) >= 0; }
+
+// A header value is written in one of the two forms the reader knows. A quoted text ends at
+// the next quote; a bare one at a comma or a line end, and the reader skips white space before
+// it and takes a leading quote as the start of a quoted text. Whatever the reader gives back
+// fits one of them: a quoted value holds no quote, a bare one none of the rest.
+enum class TextForm { kQuoted, kBare, kNone };
+
+bool QuotedReadsBack(const char* text) { return !std::strpbrk(text, "\"\n"); }
+
+bool BareReadsBack(const char* text) {
+  const bool leadingSpace = *text && std::strchr(kSpace, *text);
+  return *text != '"' && !leadingSpace && !std::strpbrk(text, ",\r\n");
+}
+
+// The form to write text in: preferred (the form files have always used for that key) when
+// it reads back, else the other when that does.
+TextForm FormOf(const char* text, TextForm preferred) {
+  if (!text) text = "";
+  const bool quoted = QuotedReadsBack(text);
+  const bool bare = BareReadsBack(text);
+  if (preferred == TextForm::kQuoted) return quoted ? TextForm::kQuoted : bare ? TextForm::kBare : TextForm::kNone;
+  return bare ? TextForm::kBare : quoted ? TextForm::kQuoted : TextForm::kNone;
+}
+
+bool WriteValue(FILE* file, const char* text, TextForm preferred) {
+  if (!text) text = "";
+  if (FormOf(text, preferred) == TextForm::kQuoted)
+    return WriteText(file, "\"") && WriteText(file, text) && WriteText(file, "\"");
+  return WriteText(file, text);
+}
+
+// The shortest of "%g" and its longer forms that reads back as the same float, so a preset
+// written and read again is the same preset; most values keep their six-digit text.
+void FormatValue(char* out, size_t size, float value) {
+  for (int digits = 6; digits < 9; ++digits) {
+    FormatC(out, size, "%.*g", digits, static_cast<double>(value));
+    if (ToValue(AtofC(out)) == value) return;
+  }
+  FormatC(out, size, "%.9g", static_cast<double>(value));
+}
 
 }  // namespace
 
@@ -327,19 +368,8 @@ int ReadPresetFile(FILE* file, VnPresetList* list) {
 int PresetIsWritable(const VnPreset* preset) {
   if (!preset || preset->numParams < 0 || preset->numParams > kPresetMaxParams) return 0;
   if (preset->numParams > 0 && !preset->values) return 0;
-  // Whatever the reader can give back is writable, so one odd preset read from a file edited
-  // by hand never keeps the others from being saved. The name is written in quotes without
-  // escapes, and a line ends at its line feed.
-  for (const char* p = preset->name ? preset->name : ""; *p; ++p)
-    if (*p == '"' || *p == '\n') return 0;
-  // The plug is written bare: it ends at a comma or a line end, loses leading white space and
-  // would be read as quoted if it started with a quote.
-  const char* plug = preset->plug ? preset->plug : "";
-  if (std::strchr(kSpace, *plug) && *plug) return 0;
-  if (*plug == '"') return 0;
-  for (const char* p = plug; *p; ++p)
-    if (*p == ',' || *p == '\r' || *p == '\n') return 0;
-  return 1;
+  return FormOf(preset->name, TextForm::kQuoted) != TextForm::kNone &&
+         FormOf(preset->plug, TextForm::kBare) != TextForm::kNone;
 }
 
 int WritePreset(FILE* file, const VnPreset* preset) {
@@ -348,12 +378,12 @@ int WritePreset(FILE* file, const VnPreset* preset) {
     if (!std::isfinite(preset->values[i])) return 0;
 
   char number[64];
-  bool ok = WriteText(file, "preset name = \"") && WriteText(file, preset->name ? preset->name : "") &&
-            WriteText(file, "\", plug = ") && WriteText(file, preset->plug ? preset->plug : "");
+  bool ok = WriteText(file, "preset name = ") && WriteValue(file, preset->name, TextForm::kQuoted) &&
+            WriteText(file, ", plug = ") && WriteValue(file, preset->plug, TextForm::kBare);
   FormatC(number, sizeof number, ", version = %d, numparam = %d\r\n", preset->version, preset->numParams);
   ok = ok && WriteText(file, number);
   for (int i = 0; ok && i < preset->numParams; ++i) {
-    FormatC(number, sizeof number, "%g", static_cast<double>(preset->values[i]));
+    FormatValue(number, sizeof number, preset->values[i]);
     bool lineEnds = (i + 1) % kValuesPerLine == 0 || i + 1 == preset->numParams;
     ok = WriteText(file, number) && WriteText(file, lineEnds ? "\r\n" : " ");
   }

@@ -7,8 +7,11 @@
 //   0 1 80 1 0 2
 //   ...
 //
-// Lines end with CR LF; values are printed with %g, six to a line; a line starting with ";"
-// is a comment. Numbers are written and read in the "C" locale whatever the process locale.
+// Lines end with CR LF; values are printed with %g, six to a line (with more digits only when
+// six do not give the same float back); a line starting with ";" is a comment. The name is
+// written in quotes and the plug bare, as files always had them; a text that would not read
+// back in that form (a name holding a quote, a plug holding a comma) is written in the other.
+// Numbers are written and read in the "C" locale whatever the process locale.
 // Not thread-safe; the preset manager calls these on the user-interface thread.
 #pragma once
 
@@ -64,10 +67,11 @@ void ClearPresetList(VnPresetList* list);
 // failure (the presets read before it stay in the list). Lines may be of any length.
 int ReadPresetFile(FILE* file, VnPresetList* list);
 
-// 1 when a preset with this name and plug can be written so that it reads back the same: the
-// name holds no double quote or line feed; the plug no comma, carriage return or line feed and
-// starts with neither white space nor a double quote; and it has at most kPresetMaxParams
-// values. Every preset the reader gives back is writable.
+// 1 when a preset with this name and plug can be written so that it reads back the same: each
+// text either holds no double quote or line feed (written quoted), or holds no comma, carriage
+// return or line feed and starts with neither white space nor a double quote (written bare);
+// and it has at most kPresetMaxParams values. Every preset the reader gives back is writable,
+// and reads back equal, values included.
 int PresetIsWritable(const VnPreset* preset);
 // Writes one preset. 0, with nothing written, when it is not writable or holds a value that
 // is not finite; 0 when the file reports a write error; else 1.

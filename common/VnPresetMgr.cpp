@@ -570,17 +570,17 @@ int VnPresetMgr::SavePreset(const char* sectionPlug, int first, int count, const
   std::string cut = name ? name : GetCurrentName();
   size_t mark = cut.find('*');
   if (mark != std::string::npos) cut.resize(mark);
-  return SaveNamed(sectionPlug, first, count, cut.c_str());
+  return SaveNamed(sectionPlug, first, count, cut.c_str(), name != nullptr);
 }
 
-int VnPresetMgr::SaveNamed(const char* sectionPlug, int first, int count, const char* name) {
+int VnPresetMgr::SaveNamed(const char* sectionPlug, int first, int count, const char* name, bool typed) {
   VnPreset* current = Current();
   if (!current || !name) return 0;
   const char* plug = sectionPlug ? sectionPlug : plug_;
   if (sectionPlug && (first < 0 || count < 0 || first > current->numParams - count)) return 0;
   VnPreset* saved = sectionPlug ? NewPreset(name, plug, version_, count) : NewPreset(name, plug, version_, 0);
   if (!saved) return 0;
-  if (!*name || !IsTypedNameAllowed(name) || !PresetIsWritable(saved)) {
+  if (!*name || (typed && !IsTypedNameAllowed(name)) || !PresetIsWritable(saved)) {
     DeletePreset(saved);
     ShowMessageBox(plug_,
                    *name ? "A preset name cannot contain double quotes or control characters."
@@ -620,7 +620,7 @@ int VnPresetMgr::SavePresetAs(const char* sectionPlug, int first, int count) {
   INT_PTR result = DialogBoxParamA(gModuleInstance, MAKEINTRESOURCEA(IDD_SAVE_PRESET_AS), frame_->GetWindow(),
                                    SavePresetAsProc, reinterpret_cast<LPARAM>(name));
   if (result != IDOK || !name[0]) return 0;
-  return SaveNamed(sectionPlug, first, count, name);
+  return SaveNamed(sectionPlug, first, count, name, true);
 }
 
 // --- Import, export, reset ---

@@ -141,7 +141,9 @@ class VnPresetMgr {
   void LocateUserFile();
   void ReplaceName(VnPreset* preset, const char* name);
   int FactoryCount() const;
-  int SaveNamed(const char* sectionPlug, int first, int count, const char* name);
+  // typed: the name came from the user, so it gets the stricter check of new names; a name
+  // taken from the current preset only has to be writable.
+  int SaveNamed(const char* sectionPlug, int first, int count, const char* name, bool typed);
   // Writes list (then extra, when given) to path through a temporary file. damaged: path was
   // read only in part, so it is kept as a backup first.
   int ReplaceFile(const char* path, const VnPresetList* list, const VnPreset* extra, bool damaged);

@@ -1,6 +1,7 @@
 #include "tools/CliHost.h"
 
 #include <sndfile.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -27,6 +29,9 @@
 #include "effect/dsp/Fx.h"
 #include "effect/dsp/RtaBandConfig.h"
 #include "platform/win32/desktop.h"
+#include "platform/win32/win32_system.h"
+#include "tools/CliOutputFile.h"
+#include "tools/CliParamText.h"
 
 namespace {
 
@@ -36,26 +41,46 @@ constexpr int kNameSize = 64;
 constexpr int kTextSize = 64;
 // Files longer than this get progress lines.
 constexpr double kProgressAfterSeconds = 10.0;
+// Where the preset manager keeps the user preset file: <application data>/Vornhelm/<stem> Presets.txt.
+constexpr const char* kMakerFolder = "Vornhelm";
+constexpr const char* kPresetFileSuffix = " Presets.txt";
 
 const char* const kUsage =
-    "usage: %s [options] INPUT OUTPUT [\"NAME=VALUE\" ...]\n"
-    "       %s --list-presets | --list-params\n"
+    "usage: %1$s [options] INPUT OUTPUT [\"NAME=VALUE\" ...]\n"
+    "       %1$s --list-presets [--preset-file FILE]\n"
+    "       %1$s --list-params [--preset NAME | --preset-file FILE] [\"NAME=VALUE\" ...]\n"
+    "       %1$s -h | --help | --version\n"
     "\n"
-    "Runs INPUT (WAV or FLAC) through the channel strip and writes OUTPUT (.wav: 32-bit float,\n"
-    ".flac: 24-bit), at the input's sample rate and channel count.\n"
+    "Runs INPUT (WAV or FLAC, %2$d to %3$d Hz, mono or stereo) through the channel strip and\n"
+    "writes OUTPUT (.wav: 32-bit float, .flac: 24-bit) at the input's sample rate and channel\n"
+    "count. The result replaces OUTPUT only when the whole file was processed. OUTPUT must not be\n"
+    "INPUT; an OUTPUT that is a symbolic link writes the file it points to.\n"
     "\n"
-    "  --preset NAME|NUMBER  factory preset by name or number (default: 0, the defaults);\n"
-    "                        with --preset-file, the name of a preset in that file\n"
-    "  --preset-file FILE    a user preset file (its first preset of this product, or --preset)\n"
+    "  --preset NAME|NUMBER  a preset as --list-presets shows it: a factory preset or a user\n"
+    "                        preset (default: factory preset 0); with --preset-file, one of\n"
+    "                        that file's presets\n"
+    "  --preset-file FILE    presets from FILE instead (its first one without --preset)\n"
     "  --set \"NAME=VALUE\"    sets a parameter after the preset (or give NAME=VALUE after\n"
-    "                        OUTPUT); VALUE is a number in the parameter's units, which may\n"
-    "                        carry k (\"EQ1 Freq=1k\"), or a label of a stepped parameter\n"
-    "  --block N             frames per process call (default 512)\n"
+    "                        OUTPUT); NAME as --list-params shows it\n"
+    "  --block N             frames per process call, 1 to %4$d (default %5$d)\n"
     "  --home DIR            where the settings file, the application data and the user preset\n"
     "                        file live (default: $KV_HOME, else ~/.kelvarine5)\n"
-    "  --quiet               no progress lines\n"
-    "  --list-presets        prints the factory and user presets\n"
-    "  --list-params         prints every parameter with its range and default\n";
+    "  -q, --quiet           no progress lines\n"
+    "  --list-presets        prints the presets --preset can load\n"
+    "  --list-params         prints every parameter: its range in units, its default, the\n"
+    "                        labels of a switch or choice, and its value under the preset and\n"
+    "                        settings given; writes nothing\n"
+    "  -h, --help            prints this help\n"
+    "  --version             prints the product's version\n"
+    "\n"
+    "VALUE is a number in the parameter's units, for switches and choices too (\"Limiter Enable=1\"\n"
+    "is On, \"EQ1 Enable=1\" is Bypass), or a label of a switch or choice in any case\n"
+    "(\"EQ3 Type=hi shelf\"). A number may end in k (times 1000) and the units (\"1.5 kHz\",\n"
+    "\"-20 dB\"); any other text, or a number outside the range, is an error.\n"
+    "\n"
+    "Exit codes: 0 done; 1 a file, preset or parameter problem (nothing written); 2 a wrong\n"
+    "command line. Stopped by SIGINT or SIGTERM, the run removes its temporary file, leaves\n"
+    "OUTPUT as it was and ends by that signal.\n";
 
 struct Options {
   std::string input;
@@ -69,28 +94,18 @@ struct Options {
   bool listParams = false;
   bool quiet = false;
   bool help = false;
+  bool version = false;
 };
 
-bool EqualsNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::tolower(x) == std::tolower(y);
-         });
+std::string Plural(long long count, const char* one) {
+  return std::to_string(count) + " " + one + (count == 1 ? "" : "s");
 }
 
-std::string Trim(const std::string& s) {
-  const auto first = s.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  const auto last = s.find_last_not_of(" \t");
-  return s.substr(first, last - first + 1);
-}
-
-// Choice labels may start with a glyph code for the editor's font; people see the words.
-std::string Printable(const std::string& s) {
-  std::string out;
-  for (char c : s)
-    if (static_cast<unsigned char>(c) >= 32) out += c;
-  return Trim(out);
+// A figure for the report: never "-0.0".
+std::string Fixed(double value, int decimals) {
+  char text[kTextSize];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return WithoutNegativeZero(text);
 }
 
 bool ParseInt(const std::string& text, int* value) {
@@ -104,6 +119,7 @@ bool ParseInt(const std::string& text, int* value) {
 // Reads the command line; a message on err and false when it is wrong.
 bool ParseOptions(int argc, const char* const* argv, Options* o, FILE* err) {
   std::vector<std::string> positional;
+  bool presetGiven = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&](const char* what) -> const char* {
@@ -115,6 +131,8 @@ bool ParseOptions(int argc, const char* const* argv, Options* o, FILE* err) {
     };
     if (arg == "-h" || arg == "--help") {
       o->help = true;
+    } else if (arg == "--version") {
+      o->version = true;
     } else if (arg == "--list-presets") {
       o->listPresets = true;
     } else if (arg == "--list-params") {
@@ -124,7 +142,10 @@ bool ParseOptions(int argc, const char* const* argv, Options* o, FILE* err) {
     } else if (arg == "--preset" || arg == "--preset-file" || arg == "--set" || arg == "--home") {
       const char* v = value(arg == "--preset-file" ? "a file" : arg == "--home" ? "a folder" : "a value");
       if (!v) return false;
-      if (arg == "--preset") o->preset = v;
+      if (arg == "--preset") {
+        o->preset = v;
+        presetGiven = true;
+      }
       if (arg == "--preset-file") o->presetFile = v;
       if (arg == "--set") o->settings.emplace_back(v);
       if (arg == "--home") o->home = v;
@@ -144,10 +165,23 @@ bool ParseOptions(int argc, const char* const* argv, Options* o, FILE* err) {
       positional.push_back(arg);
     }
   }
-  if (o->help) return true;
+  if (o->help || o->version) return true;
+  if (presetGiven && o->preset.empty()) {
+    std::fprintf(err, "error: --preset needs a name or number\n");
+    return false;
+  }
   if (o->listPresets || o->listParams) {
-    if (!positional.empty()) {
-      std::fprintf(err, "error: the list options take no files\n");
+    for (const std::string& p : positional) {
+      if (p.find('=') == std::string::npos) {
+        std::fprintf(err, "error: the list options take no files ('%s')\n", p.c_str());
+        return false;
+      }
+      o->settings.push_back(p);
+    }
+    if (o->listPresets && (!o->preset.empty() || !o->settings.empty())) {
+      std::fprintf(err,
+                   "error: --list-presets lists every preset and takes no --preset or NAME=VALUE "
+                   "(--preset-file FILE lists that file's presets)\n");
       return false;
     }
     return true;
@@ -168,14 +202,31 @@ std::string HomeFolder(const Options& o) {
   return ".kelvarine5";
 }
 
+std::string AppDataFolder() {
+  char folder[MAX_PATH] = "";
+  SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder);
+  return folder;
+}
+
+// The product's messages name the Windows folder; people here see the real one.
+std::string WithHostPaths(std::string text, const std::string& appData) {
+  const std::string windowsFolder = "Application Data\\";
+  if (const auto at = text.find(windowsFolder); at != std::string::npos)
+    text.replace(at, windowsFolder.size(), appData + "/");
+  std::replace(text.begin(), text.end(), '\\', '/');
+  return text;
+}
+
 // The part of a host that a plug-in sees: its settings (the registry, kept in a file), the
-// per-user folders, and the module's own path.
+// per-user folders, and the module's own path. A run that only lists reads the settings but
+// writes nothing: its instance keeps its folders in a scratch folder that goes afterwards.
 class HostEnvironment {
  public:
-  HostEnvironment(const std::string& home, const char* program, FILE* err) : err_(err) {
+  HostEnvironment(const std::string& home, bool writes, const char* program, FILE* err) : err_(err), writes_(writes) {
     std::error_code ec;
-    std::filesystem::create_directories(home, ec);
+    if (writes_) std::filesystem::create_directories(home, ec);
     desktop::SetFolderRoot(home);
+    appData_ = AppDataFolder();
     settingsPath_ = home + "/settings.reg";
     if (std::filesystem::exists(settingsPath_, ec) && !desktop::LoadRegistry(settingsPath_)) {
       // Saving at the end would replace the user's settings with the few this run made.
@@ -188,7 +239,13 @@ class HostEnvironment {
   }
   ~HostEnvironment() {
     for (const auto& box : desktop::MessageBoxes())
-      std::fprintf(err_, "message: %s%s%s\n", box.caption.c_str(), box.caption.empty() ? "" : ": ", box.text.c_str());
+      std::fprintf(err_, "message: %s%s%s\n", box.caption.c_str(), box.caption.empty() ? "" : ": ",
+                   WithHostPaths(box.text, appData_).c_str());
+    if (!scratch_.empty()) {
+      std::error_code ec;
+      std::filesystem::remove_all(scratch_, ec);
+    }
+    if (!writes_) return;
     if (keepFile_)
       std::fprintf(err_, "warning: %s was left as it is; this run's settings were not saved\n", settingsPath_.c_str());
     else if (!desktop::SaveRegistry(settingsPath_))
@@ -197,64 +254,157 @@ class HostEnvironment {
   HostEnvironment(const HostEnvironment&) = delete;
   HostEnvironment& operator=(const HostEnvironment&) = delete;
 
+  // The user preset file as the preset manager finds it under the home folder.
+  std::string UserPresetFile(const VnProductDesc* desc) const {
+    const char* stem = desc->presetFileName ? desc->presetFileName : desc->name ? desc->name : "";
+    return appData_ + kPathSeparator + kMakerFolder + kPathSeparator + stem + kPresetFileSuffix;
+  }
+
+  // For a run that writes nothing: the instance's folders go to a fresh scratch folder.
+  bool UseScratchFolders() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kelvarine5-cli.XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+      std::fprintf(err_, "error: cannot make a scratch folder: %s\n", std::strerror(errno));
+      return false;
+    }
+    scratch_ = pattern;
+    desktop::SetFolderRoot(scratch_);
+    return true;
+  }
+
  private:
   FILE* err_;
+  bool writes_;
+  std::string appData_;
   std::string settingsPath_;
+  std::string scratch_;
   bool keepFile_ = false;
 };
 
-std::string ParamName(VnFxHostC& host, int index) {
-  char name[kNameSize] = "";
-  host.GetParamName(index, name, sizeof name);
-  return name;
-}
+// --- Presets ---
 
-std::string ValueText(VnFxHostC& host, int index, float value) {
-  char text[kTextSize] = "";
-  host.Message(VnFxMsgValueToText, host.MapParamIndex(index), sizeof text, text, nullptr, value);
-  return Printable(text);
-}
+// A preset --preset can load, as --list-presets shows it.
+struct PresetEntry {
+  std::string name;  // printable, blanks collapsed
+  const float* values;
+  int number;
+};
 
-std::string CurrentText(VnFxHostC& host, int index) {
-  char text[kTextSize] = "";
-  host.GetParamText(index, text, sizeof text);
-  return Printable(text);
-}
-
-int FindParam(VnFxHostC& host, const std::string& name) {
-  for (int i = 0; i < host.GetParamCount(); ++i)
-    if (EqualsNoCase(ParamName(host, i), name)) return i;
-  return -1;
-}
-
-// A stepped parameter's label ("Hi Shelf", "5 ms", "On") or its value text without units,
-// else a number in units as the parameter's own parser reads it.
-bool ParseParamValue(VnFxHostC& host, int index, const std::string& text, float* value) {
-  const int mapped = host.MapParamIndex(index);
-  int stepped = 0;
-  host.Message(VnFxMsgIsStepped, mapped, 0, &stepped, nullptr, 0.0f);
-  if (stepped) {
-    float lo = 0.0f;
-    float hi = 0.0f;
-    host.NormalizedToValue(index, 0.0f, &lo);
-    host.NormalizedToValue(index, 1.0f, &hi);
-    for (float v = lo; v <= hi && hi - lo < 1000.0f; v += 1.0f) {
-      const std::string label = ValueText(host, index, v);
-      const std::string bare = label.substr(0, label.find(' '));
-      if (EqualsNoCase(label, text) || (!bare.empty() && EqualsNoCase(bare, text) && std::isdigit(static_cast<unsigned char>(bare[0])))) {
-        *value = v;
-        return true;
-      }
-    }
+// The presets one run can choose from: the factory rows and the user preset file's presets of
+// this product, or those of a preset file named on the command line. Owns what it read.
+class PresetCatalog {
+ public:
+  explicit PresetCatalog(const VnProductDesc* desc) : desc_(desc) { PresetListInit(&list_); }
+  ~PresetCatalog() {
+    ClearPresetList(&list_);
+    for (VnPreset* p : converted_) DeletePreset(p);
   }
-  if (text.find_first_of("0123456789") == std::string::npos) return false;
-  // The parsers take no plus sign, but people type "+3".
-  std::string number = text[0] == '+' ? text.substr(1) : text;
-  float parsed = NAN;
-  if (host.Message(VnFxMsgTextToValue, mapped, 0, number.data(), &parsed, 0.0f) != VnFxOk) return false;
-  if (!std::isfinite(parsed)) return false;
-  *value = parsed;
-  return true;
+  PresetCatalog(const PresetCatalog&) = delete;
+  PresetCatalog& operator=(const PresetCatalog&) = delete;
+
+  void AddFactoryRows() {
+    for (int r = 0; r < desc_->factoryPresetCount; ++r)
+      Add(desc_->factoryPresets[r].name, desc_->factoryPresets[r].values);
+    factoryCount_ = desc_->factoryPresetCount;
+  }
+
+  // Whole presets of this product, and older products' presets through the product's
+  // converters. A missing file that need not exist adds nothing; otherwise false with a message.
+  bool AddFile(const std::string& path, bool mustExist, FILE* err) {
+    file_ = path;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+      if (!mustExist && errno == ENOENT) return true;
+      std::fprintf(err, "%s: cannot open the preset file '%s': %s\n", mustExist ? "error" : "warning", path.c_str(),
+                   std::strerror(errno));
+      return !mustExist;
+    }
+    VnPresetList read;
+    PresetListInit(&read);
+    const int complete = ReadPresetFile(file, &read);
+    std::fclose(file);
+    if (!complete) std::fprintf(err, "warning: '%s' could not be read to its end; using what was read\n", path.c_str());
+    for (VnPreset* p = read.head; p; p = p->next) {
+      const float* values = Loadable(p);
+      if (!values) {
+        ++skipped_;
+        continue;
+      }
+      Add(p->name ? p->name : "", values);
+    }
+    // Entries point into the presets: they stay with the catalog.
+    while (VnPreset* p = read.head) {
+      PresetListRemove(&read, p);
+      PresetListAppend(&list_, p);
+    }
+    return true;
+  }
+
+  // By name (exactly, then in any case; runs of blanks count as one), then by number.
+  const PresetEntry* Find(const std::string& text) const {
+    const std::string wanted = PrintableText(text);
+    for (const PresetEntry& e : entries_)
+      if (e.name == wanted) return &e;
+    for (const PresetEntry& e : entries_)
+      if (EqualsIgnoringCase(e.name, wanted)) return &e;
+    int number = -1;
+    if (ParseInt(text, &number) && number < static_cast<int>(entries_.size())) return &entries_[number];
+    return nullptr;
+  }
+
+  void Print(FILE* out) const {
+    for (const PresetEntry& e : entries_) {
+      if (e.number == factoryCount_)
+        std::fprintf(out, "%s (%s):\n", factoryCount_ ? "user presets" : "presets", file_.c_str());
+      // A name an earlier preset already has loads that one: this one goes by number.
+      const bool shadowed = Find(e.name) != &e;
+      std::fprintf(out, "%3d  %s%s\n", e.number, e.name.c_str(),
+                   shadowed ? "  (same name as an earlier preset: load it by number)" : "");
+    }
+    if (entries_.empty()) std::fprintf(out, "(no preset in %s that --preset can load)\n", file_.c_str());
+    if (skipped_ > 0)
+      std::fprintf(out, "(%s in %s: section presets or presets of other products)\n",
+                   Plural(skipped_, "more preset").c_str(), file_.c_str());
+  }
+
+  const std::vector<PresetEntry>& Entries() const { return entries_; }
+  bool IsFactory(const PresetEntry& e) const { return e.number < factoryCount_; }
+  const std::string& File() const { return file_; }
+
+ private:
+  void Add(const char* name, const float* values) {
+    entries_.push_back({PrintableText(name), values, static_cast<int>(entries_.size())});
+  }
+
+  const float* Loadable(const VnPreset* p) {
+    if (!p->plug) return nullptr;
+    if (desc_->name && std::strcmp(p->plug, desc_->name) == 0)
+      return p->numParams == desc_->paramCount ? p->values : nullptr;
+    for (int c = 0; c < desc_->converterCount; ++c) {
+      if (std::strcmp(p->plug, desc_->converters[c].plug) != 0) continue;
+      VnPreset* converted = desc_->converters[c].convert(p);
+      if (!converted) return nullptr;
+      converted_.push_back(converted);
+      return converted->numParams == desc_->paramCount ? converted->values : nullptr;
+    }
+    return nullptr;
+  }
+
+  const VnProductDesc* desc_;
+  VnPresetList list_;
+  std::vector<VnPreset*> converted_;
+  std::vector<PresetEntry> entries_;
+  int factoryCount_ = 0;
+  int skipped_ = 0;
+  std::string file_;
+};
+
+// The presets --preset chooses from in this run.
+bool BuildCatalog(const Options& o, const HostEnvironment& env, const VnProductDesc* desc, PresetCatalog* catalog,
+                  FILE* err) {
+  if (!o.presetFile.empty()) return catalog->AddFile(o.presetFile, true, err);
+  catalog->AddFactoryRows();
+  return catalog->AddFile(env.UserPresetFile(desc), false, err);
 }
 
 // One user action: every value set inside one change group, as a host's preset load.
@@ -268,102 +418,68 @@ void ApplyValues(VnFxHostC& host, const float* values, int count, const char* na
   }
 }
 
-// The factory row named by number or name, or -1.
-int FindFactoryPreset(const VnProductDesc* desc, const std::string& which) {
-  int number = -1;
-  if (ParseInt(which, &number)) return number < desc->factoryPresetCount ? number : -1;
-  for (int pass = 0; pass < 2; ++pass)
-    for (int r = 0; r < desc->factoryPresetCount; ++r) {
-      const std::string name = desc->factoryPresets[r].name;
-      if (pass == 0 ? name == which : EqualsNoCase(name, which)) return r;
-    }
+bool ApplyPreset(VnFxHostC& host, const Options& o, const PresetCatalog& catalog, FILE* out, FILE* err) {
+  const VnProductDesc* desc = host.GetPlugin()->desc;
+  const auto& entries = catalog.Entries();
+  const PresetEntry* chosen = nullptr;
+  if (!o.preset.empty()) {
+    chosen = catalog.Find(o.preset);
+  } else if (!o.presetFile.empty()) {
+    chosen = entries.empty() ? nullptr : &entries.front();
+  } else {
+    if (!entries.empty()) std::fprintf(out, "preset: \"%s\" (factory 0)\n", entries.front().name.c_str());
+    return true;  // the adapter opened on row 0
+  }
+  if (!chosen) {
+    if (o.presetFile.empty())
+      std::fprintf(err, "error: unknown preset '%s' (see --list-presets)\n", o.preset.c_str());
+    else if (o.preset.empty())
+      std::fprintf(err, "error: '%s' holds no preset of %s\n", o.presetFile.c_str(), desc->name);
+    else
+      std::fprintf(err, "error: '%s' holds no preset of %s named '%s' (see --list-presets --preset-file)\n",
+                   o.presetFile.c_str(), desc->name, o.preset.c_str());
+    return false;
+  }
+  ApplyValues(host, chosen->values, desc->paramCount, chosen->name.c_str());
+  if (catalog.IsFactory(*chosen)) {
+    if (VnPresetMgr* mgr = host.GetPresetMgr()) mgr->SetCurrentIndex(chosen->number);
+    std::fprintf(out, "preset: \"%s\" (factory %d)\n", chosen->name.c_str(), chosen->number);
+  } else {
+    std::fprintf(out, "preset: \"%s\" from %s\n", chosen->name.c_str(), catalog.File().c_str());
+  }
+  return true;
+}
+
+int FindParam(VnFxHostC& host, const std::string& name) {
+  const std::string wanted = CollapseBlanks(name);
+  char text[kNameSize];
+  for (int i = 0; i < host.GetParamCount(); ++i) {
+    text[0] = 0;
+    host.GetParamName(i, text, sizeof text);
+    if (EqualsIgnoringCase(text, wanted)) return i;
+  }
   return -1;
 }
 
-// Owns the presets read from a file.
-struct PresetFile {
-  PresetFile() { PresetListInit(&list); }
-  ~PresetFile() { ClearPresetList(&list); }
-  PresetFile(const PresetFile&) = delete;
-  PresetFile& operator=(const PresetFile&) = delete;
-  VnPresetList list;
-  std::vector<VnPreset*> converted;  // owned, from older products' presets
-};
-
-// Applies a whole preset of this product from a user preset file (an older product's preset
-// goes through the product's converter first). The first such preset, or the one named.
-bool ApplyUserPreset(VnFxHostC& host, const Options& o, FILE* out, FILE* err) {
-  const VnProductDesc* desc = host.GetPlugin()->desc;
-  FILE* file = std::fopen(o.presetFile.c_str(), "rb");
-  if (!file) {
-    std::fprintf(err, "error: cannot open the preset file '%s': %s\n", o.presetFile.c_str(), std::strerror(errno));
-    return false;
-  }
-  PresetFile presets;
-  const int complete = ReadPresetFile(file, &presets.list);
-  std::fclose(file);
-  if (!complete) std::fprintf(err, "warning: '%s' could not be read to its end; using what was read\n", o.presetFile.c_str());
-
-  VnPreset* chosen = nullptr;
-  std::unique_ptr<VnPreset, void (*)(VnPreset*)> convertedHolder(nullptr, DeletePreset);
-  for (VnPreset* p = presets.list.head; p && !chosen; p = p->next) {
-    if (!o.preset.empty() && !EqualsNoCase(p->name ? p->name : "", o.preset)) continue;
-    if (p->plug && desc->name && std::strcmp(p->plug, desc->name) == 0 && p->numParams == host.GetParamCount()) {
-      chosen = p;
-      break;
-    }
-    for (int c = 0; c < desc->converterCount && !chosen; ++c) {
-      if (!p->plug || std::strcmp(p->plug, desc->converters[c].plug) != 0) continue;
-      if (VnPreset* converted = desc->converters[c].convert(p); converted && converted->numParams == host.GetParamCount()) {
-        convertedHolder.reset(converted);
-        chosen = converted;
-      } else if (converted) {
-        DeletePreset(converted);
-      }
-    }
-  }
-  if (!chosen) {
-    if (o.preset.empty())
-      std::fprintf(err, "error: '%s' holds no preset of %s\n", o.presetFile.c_str(), desc->name);
-    else
-      std::fprintf(err, "error: '%s' holds no preset of %s named '%s'\n", o.presetFile.c_str(), desc->name, o.preset.c_str());
-    return false;
-  }
-  ApplyValues(host, chosen->values, chosen->numParams, chosen->name ? chosen->name : "");
-  std::fprintf(out, "preset: \"%s\" from %s\n", chosen->name ? chosen->name : "", o.presetFile.c_str());
-  return true;
+std::string CurrentText(VnFxHostC& host, int index) {
+  char text[kTextSize] = "";
+  host.GetParamText(index, text, sizeof text);
+  return WithoutNegativeZero(PrintableText(text));
 }
 
-bool ApplyPreset(VnFxHostC& host, const Options& o, FILE* out, FILE* err) {
-  if (!o.presetFile.empty()) return ApplyUserPreset(host, o, out, err);
-  const VnProductDesc* desc = host.GetPlugin()->desc;
-  if (o.preset.empty()) {
-    if (desc->factoryPresetCount > 0) std::fprintf(out, "preset: \"%s\" (factory 0)\n", desc->factoryPresets[0].name);
-    return true;  // the adapter opened on row 0
-  }
-  const int row = FindFactoryPreset(desc, o.preset);
-  if (row < 0) {
-    std::fprintf(err, "error: unknown preset '%s' (see --list-presets)\n", o.preset.c_str());
-    return false;
-  }
-  ApplyValues(host, desc->factoryPresets[row].values, desc->paramCount, desc->factoryPresets[row].name);
-  if (VnPresetMgr* mgr = host.GetPresetMgr()) mgr->SetCurrentIndex(row);
-  std::fprintf(out, "preset: \"%s\" (factory %d)\n", desc->factoryPresets[row].name, row);
-  return true;
-}
-
-bool ApplySettings(VnFxHostC& host, const Options& o, FILE* out, FILE* err) {
-  // Every setting is checked before any is applied.
+// Sets the NAME=VALUE settings as one user action. Switches and choices go first, since a
+// band's Type decides the units and range of its Width whatever order they were typed in.
+bool ApplySettings(VnFxHostC& host, const std::vector<std::string>& settings, FILE* out, FILE* err) {
   struct Setting {
     int index;
-    float value;
+    std::string text;
   };
   std::vector<Setting> parsed;
-  for (const std::string& s : o.settings) {
+  for (const std::string& s : settings) {
     const auto eq = s.find('=');
-    const std::string name = Trim(s.substr(0, eq));
-    const std::string text = eq == std::string::npos ? "" : Trim(s.substr(eq + 1));
-    if (eq == std::string::npos || name.empty() || text.empty()) {
+    const std::string name = eq == std::string::npos ? "" : CollapseBlanks(s.substr(0, eq));
+    const std::string text = eq == std::string::npos ? "" : CollapseBlanks(s.substr(eq + 1));
+    if (name.empty() || text.empty()) {
       std::fprintf(err, "error: '%s' is not NAME=VALUE\n", s.c_str());
       return false;
     }
@@ -372,46 +488,74 @@ bool ApplySettings(VnFxHostC& host, const Options& o, FILE* out, FILE* err) {
       std::fprintf(err, "error: unknown parameter '%s' (see --list-params)\n", name.c_str());
       return false;
     }
-    float value = 0.0f;
-    if (!ParseParamValue(host, index, text, &value)) {
-      std::fprintf(err, "error: '%s' is not a value of '%s'\n", text.c_str(), ParamName(host, index).c_str());
-      return false;
-    }
-    parsed.push_back({index, value});
+    parsed.push_back({index, text});
   }
   if (parsed.empty()) return true;
+
+  bool ok = true;
   host.BeginPresetChange();
-  for (const Setting& s : parsed) host.SetParamValue(s.index, s.value, 0);
+  for (bool steppedPass : {true, false}) {
+    for (const Setting& s : parsed) {
+      const CliParamInfo info = DescribeParam(host, s.index);
+      if (info.stepped != steppedPass || !ok) continue;
+      std::string error;
+      const std::optional<float> value = ParseParamText(info, s.text, &error);
+      if (!value) {
+        std::fprintf(err, "error: %s\n", error.c_str());
+        ok = false;
+        continue;
+      }
+      host.SetParamValue(s.index, *value, 0);
+    }
+  }
   host.EndPresetChange();
-  for (const Setting& s : parsed)
-    std::fprintf(out, "set: %s = %s\n", ParamName(host, s.index).c_str(), CurrentText(host, s.index).c_str());
+  if (!ok) return false;
+  std::vector<int> shown;
+  for (const Setting& s : parsed) {
+    if (std::find(shown.begin(), shown.end(), s.index) != shown.end()) continue;
+    shown.push_back(s.index);
+    std::fprintf(out, "set: %s = %s\n", DescribeParam(host, s.index).name.c_str(), CurrentText(host, s.index).c_str());
+  }
   return true;
 }
 
-int ListPresets(VnFxHostC& host, FILE* out) {
+// Every parameter in host order: range in units, default, the value this run gives it when a
+// preset or settings were named, and the labels of a switch or choice.
+void ListParams(VnFxHostC& host, bool showValue, FILE* out) {
   const VnProductDesc* desc = host.GetPlugin()->desc;
-  for (int r = 0; r < desc->factoryPresetCount; ++r) std::fprintf(out, "%3d  %s\n", r, desc->factoryPresets[r].name);
-  if (VnPresetMgr* mgr = host.GetPresetMgr()) {
-    int k = 0;
-    for (const VnPreset* p = mgr->GetUserPresets()->head; p; p = p->next) {
-      if (!p->plug || !desc->name || std::strcmp(p->plug, desc->name) != 0) continue;
-      if (k++ == 0) std::fprintf(out, "user presets (%s; use --preset-file):\n", mgr->GetUserFilePath());
-      std::fprintf(out, "     %s\n", p->name ? p->name : "");
+  const float* defaults = desc->factoryPresetCount > 0 ? desc->factoryPresets[0].values : nullptr;
+  for (int i = 0; i < host.GetParamCount(); ++i) {
+    const CliParamInfo info = DescribeParam(host, i);
+    float value = 0.0f;
+    host.GetParamValue(i, &value);
+    std::string line;
+    char text[256];
+    std::snprintf(text, sizeof text, "%3d  %-18s %-18s default %-14s", i, info.name.c_str(), RangeText(info).c_str(),
+                  ValueAsTyped(info, defaults && i < desc->paramCount ? defaults[i] : value).c_str());
+    line = text;
+    if (showValue) {
+      std::snprintf(text, sizeof text, " value %-14s", ValueAsTyped(info, value).c_str());
+      line += text;
     }
+    if (!info.labels.empty()) line.append(" ").append(LabelsText(info));
+    line.erase(line.find_last_not_of(' ') + 1);
+    std::fprintf(out, "%s\n", line.c_str());
   }
-  return kCliOk;
 }
 
-int ListParams(VnFxHostC& host, FILE* out) {
-  for (int i = 0; i < host.GetParamCount(); ++i) {
-    float lo = 0.0f;
-    float hi = 0.0f;
-    host.NormalizedToValue(i, 0.0f, &lo);
-    host.NormalizedToValue(i, 1.0f, &hi);
-    std::fprintf(out, "%3d  %-18s %s .. %s  (now %s)\n", i, ParamName(host, i).c_str(), ValueText(host, i, lo).c_str(),
-                 ValueText(host, i, hi).c_str(), CurrentText(host, i).c_str());
-  }
-  return kCliOk;
+// The nominal name of a 1/3-octave band: the preferred number nearest its centre
+// (10 per decade: 1, 1.25, 1.6, 2, 2.5, 3.15, 4, 5, 6.3, 8), "31.5 Hz", "1.25 kHz", "16 kHz".
+std::string BandLabel(double centreHz) {
+  static const double kPreferred[10] = {1.0, 1.25, 1.6, 2.0, 2.5, 3.15, 4.0, 5.0, 6.3, 8.0};
+  const long step = std::lround(10.0 * std::log10(centreHz / 1000.0));
+  const long decade = step >= 0 ? step / 10 : -((-step + 9) / 10);
+  const double hz = kPreferred[step - 10 * decade] * std::pow(10.0, 3 + decade);
+  char text[kTextSize];
+  if (hz < 999.5)
+    std::snprintf(text, sizeof text, "%g Hz", hz);
+  else
+    std::snprintf(text, sizeof text, "%g kHz", hz / 1000.0);
+  return text;
 }
 
 // What the editor would show: meters read at the end (each covers the whole run, being
@@ -437,7 +581,8 @@ void PollAnalyser(VnFxHostC& host, Readouts* r) {
 
 void PrintReport(VnFxHostC& host, const Readouts& r, FILE* out) {
   const int latency = host.GetEffect()->GetLatency();
-  std::fprintf(out, "latency: %d frames (%.2f ms)\n", latency, 1000.0 * latency / host.GetSampleRate());
+  std::fprintf(out, "latency: %s (%s ms)\n", Plural(latency, "frame").c_str(),
+               Fixed(1000.0 * latency / host.GetSampleRate(), 2).c_str());
 
   static const struct {
     int code;
@@ -454,20 +599,20 @@ void PrintReport(VnFxHostC& host, const Readouts& r, FILE* out) {
     if (host.Message(m.code, 0, 0, &reading, nullptr, 0.0f) != VnFxOk) continue;
     any = true;
     if (reading.valid)
-      std::fprintf(out, "  %-14s min %7.1f  max %7.1f\n", m.name, reading.a, reading.b);
+      std::fprintf(out, "  %-14s min %7s  max %7s\n", m.name, Fixed(reading.a, 1).c_str(), Fixed(reading.b, 1).c_str());
     else
       std::fprintf(out, "  %-14s -\n", m.name);
   }
   VnMeterReading output{-144.0f, -144.0f, 0};
   if (host.Message(VnKV2MsgOutputMeter, 0, 0, &output, nullptr, 0.0f) == VnFxOk) {
     any = true;
-    std::fprintf(out, "  %-14s peak %6.1f  %6.1f\n", "Output", output.a, output.b);
+    std::fprintf(out, "  %-14s peak %6s  %6s\n", "Output", Fixed(output.a, 1).c_str(), Fixed(output.b, 1).c_str());
   }
   VnMeterReading limiter{-144.0f, -144.0f, 0};
   if (host.Message(VnKV2MsgLimiterMeter, 0, 0, &limiter, nullptr, 0.0f) == VnFxOk) {
     any = true;
     if (limiter.valid)
-      std::fprintf(out, "  %-14s peak %6.1f\n", "Limiter input", limiter.a);
+      std::fprintf(out, "  %-14s peak %6s\n", "Limiter input", Fixed(limiter.a, 1).c_str());
     else
       std::fprintf(out, "  %-14s -\n", "Limiter input");
   }
@@ -479,14 +624,10 @@ void PrintReport(VnFxHostC& host, const Readouts& r, FILE* out) {
   } else if (r.analyserFrames == 0 || !bands) {
     std::fprintf(out, "analyser: no complete frame (the file is shorter than one analyser frame)\n");
   } else {
-    std::fprintf(out, "analyser (dB, last frame and highest over %d frames):\n", r.analyserFrames);
-    for (int b = 0; b < bands->bandCount && b < kRtaMaxBands; ++b) {
-      const float hz = bands->centres[b];
-      if (hz >= 1000.0f)
-        std::fprintf(out, "  %6.1f kHz %7.1f %7.1f\n", hz / 1000.0f, r.lastBands[b], r.maxBands[b]);
-      else
-        std::fprintf(out, "  %6.0f Hz  %7.1f %7.1f\n", hz, r.lastBands[b], r.maxBands[b]);
-    }
+    std::fprintf(out, "analyser (dB, last frame and highest over %s):\n", Plural(r.analyserFrames, "frame").c_str());
+    for (int b = 0; b < bands->bandCount && b < kRtaMaxBands; ++b)
+      std::fprintf(out, "  %9s %7s %7s\n", BandLabel(bands->centres[b]).c_str(), Fixed(r.lastBands[b], 1).c_str(),
+                   Fixed(r.maxBands[b], 1).c_str());
   }
 }
 
@@ -514,7 +655,22 @@ const char* ModeText(int mode) {
   }
 }
 
-int ProcessFile(VnPluginC* plugin, const Options& o, FILE* out, FILE* err) {
+// Samples beyond full scale in an integer output, which the writer clips.
+struct ClipCount {
+  long long samples = 0;
+  float peak = 0.0f;
+  void Add(const float* samples_, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+      const float a = std::fabs(samples_[i]);
+      if (a > 1.0f) {
+        ++samples;
+        peak = std::max(peak, a);
+      }
+    }
+  }
+};
+
+int ProcessFile(VnPluginC* plugin, const Options& o, const HostEnvironment& env, FILE* out, FILE* err) {
   SF_INFO inInfo{};
   SndFile in(sf_open(o.input.c_str(), SFM_READ, &inInfo));
   if (!in) {
@@ -530,7 +686,7 @@ int ProcessFile(VnPluginC* plugin, const Options& o, FILE* out, FILE* err) {
     std::fprintf(err, "error: '%s' is not a WAV or FLAC file\n", o.input.c_str());
     return kCliFailed;
   }
-  if (inInfo.channels < 1 || inInfo.channels > 2) {
+  if (inInfo.channels < 1 || inInfo.channels > kVnFxMaxChannels) {
     std::fprintf(err, "error: '%s' has %d channels; the effect takes 1 or 2\n", o.input.c_str(), inInfo.channels);
     return kCliFailed;
   }
@@ -545,6 +701,12 @@ int ProcessFile(VnPluginC* plugin, const Options& o, FILE* out, FILE* err) {
     std::fprintf(err, "error: '%s': the output must end in .wav or .flac\n", o.output.c_str());
     return kCliFailed;
   }
+  CliOutputFile output;
+  std::string problem;
+  if (!output.Check(o.output, o.input, &problem)) {
+    std::fprintf(err, "error: %s\n", problem.c_str());
+    return kCliFailed;
+  }
 
   // A host connects its layout and then asks for the mode the plug-in supports.
   VnFxHostC host(plugin);
@@ -557,10 +719,14 @@ int ProcessFile(VnPluginC* plugin, const Options& o, FILE* out, FILE* err) {
   }
   std::fprintf(out, "%s: %s -> %s\n", plugin->desc->name ? plugin->desc->name : "effect", o.input.c_str(),
                o.output.c_str());
-  std::fprintf(out, "format: %d Hz, %d channel%s, I/O mode %s, block %d, %lld frames (%.2f s)\n", inInfo.samplerate,
+  std::fprintf(out, "format: %d Hz, %d channel%s, I/O mode %s, block %d, %s (%s s)\n", inInfo.samplerate,
                inInfo.channels, inInfo.channels == 1 ? "" : "s", ModeText(mode), o.block,
-               static_cast<long long>(inInfo.frames), inInfo.frames / static_cast<double>(rate));
-  if (!ApplyPreset(host, o, out, err) || !ApplySettings(host, o, out, err)) return kCliFailed;
+               Plural(static_cast<long long>(inInfo.frames), "frame").c_str(),
+               Fixed(inInfo.frames / static_cast<double>(rate), 2).c_str());
+  PresetCatalog catalog(plugin->desc);
+  if (!BuildCatalog(o, env, plugin->desc, &catalog, err) || !ApplyPreset(host, o, catalog, out, err) ||
+      !ApplySettings(host, o.settings, out, err))
+    return kCliFailed;
 
   const int inputs = host.GetNumInputs();
   const int outputs = host.GetNumOutputs();
@@ -569,28 +735,37 @@ int ProcessFile(VnPluginC* plugin, const Options& o, FILE* out, FILE* err) {
   outInfo.channels = outputs;
   outInfo.format = outFormat;
   if (!sf_format_check(&outInfo)) {
-    std::fprintf(err, "error: cannot write %d channels at %d Hz as '%s'\n", outputs, inInfo.samplerate, o.output.c_str());
+    std::fprintf(err, "error: cannot write %d channels at %d Hz as '%s'\n", outputs, inInfo.samplerate,
+                 o.output.c_str());
     return kCliFailed;
   }
-  const std::string partPath = o.output + ".part";
-  SndFile result(sf_open(partPath.c_str(), SFM_WRITE, &outInfo));
+  const int fd = output.CreateTemporary(&problem);
+  if (fd < 0) {
+    std::fprintf(err, "error: %s\n", problem.c_str());
+    return kCliFailed;
+  }
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { close(fd); }
+  } fdCloser{fd};
+  SndFile result(sf_open_fd(fd, SFM_WRITE, &outInfo, SF_FALSE));
   if (!result) {
-    std::fprintf(err, "error: cannot write '%s': %s\n", partPath.c_str(), sf_strerror(nullptr));
+    std::fprintf(err, "error: cannot write '%s': %s\n", o.output.c_str(), sf_strerror(nullptr));
     return kCliFailed;
   }
   // Integer formats clip instead of wrapping around.
+  const bool integerOutput = (outFormat & SF_FORMAT_SUBMASK) != SF_FORMAT_FLOAT;
   sf_command(result.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
-  auto fail = [&](const char* what) {
+  auto fail = [&](const std::string& what) {
     result.reset();
-    std::remove(partPath.c_str());
-    std::fprintf(err, "error: %s\n", what);
+    output.Discard();
+    std::fprintf(err, "error: %s\n", what.c_str());
     return kCliFailed;
   };
 
   Readouts readouts{};
   VnRtaConfig rta{1, 0, 0};
   readouts.analyserOn = host.Message(VnKV2MsgRtaConfig, 0, 0, &rta, nullptr, 0.0f) == VnFxOk;
-
 
   // Every buffer is made before the first block: the audio path allocates nothing.
   const int block = o.block;
@@ -607,6 +782,7 @@ int ProcessFile(VnPluginC* plugin, const Options& o, FILE* out, FILE* err) {
   const bool tty = isatty(fileno(err));
   int shownTenth = 0;
   sf_count_t done = 0;
+  ClipCount clipped;
   for (;;) {
     const sf_count_t got = sf_readf_float(in.get(), interleavedIn.data(), block);
     if (got <= 0) break;
@@ -619,7 +795,9 @@ int ProcessFile(VnPluginC* plugin, const Options& o, FILE* out, FILE* err) {
     if (host.Process(inPtrs, outPtrs, frames) != VnFxOk) return fail("the effect refused to process a block");
     for (int c = 0; c < outputs; ++c)
       for (int i = 0; i < frames; ++i) interleavedOut[static_cast<size_t>(i) * outputs + c] = outBufs[c][i];
-    if (sf_writef_float(result.get(), interleavedOut.data(), got) != got) return fail("writing the output failed");
+    if (integerOutput) clipped.Add(interleavedOut.data(), static_cast<size_t>(frames) * outputs);
+    if (sf_writef_float(result.get(), interleavedOut.data(), got) != got)
+      return fail("writing '" + o.output + "' failed: " + sf_strerror(result.get()));
     PollAnalyser(host, &readouts);
     done += got;
     if (showProgress && inInfo.frames > 0) {
@@ -632,20 +810,43 @@ int ProcessFile(VnPluginC* plugin, const Options& o, FILE* out, FILE* err) {
       }
     }
   }
-  if (sf_error(in.get()) != SF_ERR_NO_ERROR) return fail("reading the input failed before its end");
-  if (done != inInfo.frames && inInfo.frames != SF_COUNT_MAX) return fail("the input ended early");
+  if (sf_error(in.get()) != SF_ERR_NO_ERROR) return fail("reading '" + o.input + "' failed before its end");
+  if (done != inInfo.frames && inInfo.frames != SF_COUNT_MAX) return fail("'" + o.input + "' ended early");
   sf_write_sync(result.get());
   result.reset();
-  std::error_code ec;
-  std::filesystem::rename(partPath, o.output, ec);
-  if (ec) {
-    std::remove(partPath.c_str());
-    std::fprintf(err, "error: cannot replace '%s': %s\n", o.output.c_str(), ec.message().c_str());
+  if (fsync(fd) != 0) return fail("writing '" + o.output + "' failed: " + std::strerror(errno));
+  if (!output.Commit(&problem)) {
+    std::fprintf(err, "error: %s\n", problem.c_str());
     return kCliFailed;
   }
   PrintReport(host, readouts, out);
-  std::fprintf(out, "written: %s (%lld frames, %d channel%s)\n", o.output.c_str(), static_cast<long long>(done), outputs,
-               outputs == 1 ? "" : "s");
+  if (clipped.samples > 0)
+    std::fprintf(err, "warning: %s clipped in '%s' (24-bit), up to %s dB over full scale\n",
+                 Plural(clipped.samples, "sample").c_str(), o.output.c_str(),
+                 Fixed(20.0 * std::log10(clipped.peak), 1).c_str());
+  std::fprintf(out, "written: %s (%s, %s)\n", o.output.c_str(), Plural(static_cast<long long>(done), "frame").c_str(),
+               Plural(outputs, "channel").c_str());
+  return kCliOk;
+}
+
+// --list-presets and --list-params: read what they need, write nothing.
+int RunListing(VnPluginC* plugin, const Options& o, HostEnvironment& env, FILE* out, FILE* err) {
+  PresetCatalog catalog(plugin->desc);
+  if (!BuildCatalog(o, env, plugin->desc, &catalog, err)) return kCliFailed;
+  if (o.listPresets) catalog.Print(out);
+  if (!o.listParams) return kCliOk;
+
+  if (!env.UseScratchFolders()) return kCliFailed;
+  VnFxHostC host(plugin);
+  if (!host.Open()) {
+    std::fprintf(err, "error: the effect could not be opened\n");
+    return kCliFailed;
+  }
+  const bool chosen = !o.preset.empty() || !o.presetFile.empty() || !o.settings.empty();
+  if (chosen) {
+    if (!ApplyPreset(host, o, catalog, out, err) || !ApplySettings(host, o.settings, out, err)) return kCliFailed;
+  }
+  ListParams(host, chosen, out);
   return kCliOk;
 }
 
@@ -655,28 +856,27 @@ int RunCliHost(int argc, const char* const* argv, VnPluginC* plugin, FILE* out, 
   const char* program = argc > 0 && argv[0] ? argv[0] : "kelvarine5-cli";
   Options o;
   if (!ParseOptions(argc, argv, &o, err)) {
-    std::fprintf(err, kUsage, program, program);
+    std::fprintf(err, "run '%s --help' for the options\n", program);
     return kCliUsage;
   }
   if (o.help) {
-    std::fprintf(out, kUsage, program, program);
+    std::fprintf(out, kUsage, program, static_cast<int>(kVnFxMinSampleRate), static_cast<int>(kVnFxMaxSampleRate),
+                 kMaxBlock, kDefaultBlock);
     return kCliOk;
   }
   if (!plugin || !plugin->desc) {
     std::fprintf(err, "error: no plug-in\n");
     return kCliFailed;
   }
-
-  HostEnvironment environment(HomeFolder(o), program, err);
-  if (o.listPresets || o.listParams) {
-    VnFxHostC host(plugin);
-    if (!host.Open()) {
-      std::fprintf(err, "error: the effect could not be opened\n");
-      return kCliFailed;
-    }
-    if (o.listPresets) ListPresets(host, out);
-    if (o.listParams) ListParams(host, out);
+  if (o.version) {
+    const int version = VnFxHostC::kPresetVersion;
+    std::fprintf(out, "%s v%d.%02d (command-line host)\n", plugin->desc->name ? plugin->desc->name : "effect",
+                 version / 100, version % 100);
     return kCliOk;
   }
-  return ProcessFile(plugin, o, out, err);
+
+  const bool listing = o.listPresets || o.listParams;
+  HostEnvironment environment(HomeFolder(o), !listing, program, err);
+  if (listing) return RunListing(plugin, o, environment, out, err);
+  return ProcessFile(plugin, o, environment, out, err);
 }

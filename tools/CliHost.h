@@ -8,8 +8,9 @@
 //   kelvarine5-cli [options] INPUT OUTPUT ["NAME=VALUE" ...]
 //   kelvarine5-cli --list-presets | --list-params
 //
-// Nothing is written to OUTPUT unless the whole file was processed: the result goes to
-// "OUTPUT.part" first and replaces OUTPUT at the end.
+// A run does what it was asked or refuses with a message and changes nothing: values are
+// numbers in the parameter's units or labels, checked against the range; OUTPUT is replaced
+// only when the whole file was processed (CliOutputFile); the lists write nothing.
 #pragma once
 
 #include <cstdio>

@@ -4,11 +4,14 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -491,6 +494,180 @@ TEST_F(PresetMgrTest, APresetReadWithATabInItsNameNeverBlocksSaving) {
   EXPECT_EQ(saved[1].name, "New");
 }
 
+TEST_F(PresetMgrTest, HandEditedHeadersNeverBlockSavingOrDeleting) {
+  // Headers the reader takes although no typed name could make them; each must be written
+  // back as it was read, and must not stop the presets around it from being saved.
+  const struct {
+    const char* what;
+    const char* header;
+    const char* name;
+    const char* plug;
+  } cases[] = {
+      {"a bare name holding quotes", "preset name = Hand \"Edited\", plug = Kelvarine 5, version = 547, numparam = 2",
+       "Hand \"Edited\"", kPlug},
+      {"a quoted plug holding a comma", "preset name = \"A\", plug = \"Kelvarine, 5\", version = 547, numparam = 2",
+       "A", "Kelvarine, 5"},
+      {"a quoted plug holding a carriage return",
+       "preset name = \"A\", plug = \"Kelvarine\r5\", version = 547, numparam = 2", "A", "Kelvarine\r5"},
+      {"a quoted plug with a leading blank", "preset name = \"A\", plug = \" Kelvarine 5\", version = 547, numparam = 2",
+       "A", " Kelvarine 5"},
+      {"a bare plug holding a quote", "preset name = \"A\", plug = Kelvarine \"5\", version = 547, numparam = 2", "A",
+       "Kelvarine \"5\""},
+      {"a tab in a quoted name", "preset name = \"Tab\there\", plug = Kelvarine 5, version = 547, numparam = 2",
+       "Tab\there", kPlug},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    const std::string before = PresetText({{"Before", kPlug, Values(1)}});
+    const std::string after = PresetText({{"After", kPlug, Values(2)}});
+    WriteUserFile(before + c.header + "\r\n0.5 -12.25\r\n" + after);
+    auto mgr = NewMgr();
+    ASSERT_EQ(PresetListCount(mgr->GetUserPresets()), 3);
+
+    EXPECT_EQ(mgr->SavePreset(nullptr, 0, kParams, "New"), 1);
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+    auto saved = ReadPresets(UserFile());
+    ASSERT_EQ(saved.size(), 4u);
+    EXPECT_EQ(saved[1].name, c.name);
+    EXPECT_EQ(saved[1].plug, c.plug);
+    EXPECT_EQ(saved[1].values, (std::vector<float>{0.5f, -12.25f}));
+    EXPECT_EQ(saved[3].name, "New");
+    // Written in the header's own form: the file reads the same in any earlier version.
+    const std::string bytes = ReadFileBytes(UserFile());
+    EXPECT_EQ(bytes.substr(before.size(), std::strlen(c.header)), c.header);
+
+    VnPreset* odd = mgr->GetUserPresets()->head->next;
+    ASSERT_STREQ(odd->name, c.name);
+    EXPECT_EQ(mgr->DeleteUserPreset(odd), 1);
+    std::vector<std::string> left;
+    for (const PresetSpec& p : ReadPresets(UserFile())) left.push_back(p.name);
+    EXPECT_EQ(left, (std::vector<std::string>{"Before", "After", "New"}));
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+  }
+}
+
+TEST_F(PresetMgrTest, ASavedPresetMatchesTheValuesItWasSavedFrom) {
+  // Values six digits cannot carry (a frequency of 15000.37 Hz) must read back within the
+  // matching tolerance, or the name of the preset just saved is not shown.
+  auto mgr = OpenInstance();
+  params.SetValue(2, 15000.37f);
+  params.SetValue(52, -37.123457f);
+  ASSERT_EQ(mgr->SavePreset(nullptr, 0, kParams, "Precise"), 1);
+  ASSERT_EQ(mgr->SavePreset("Kelvarine 5 Gate", 50, 14, "Precise gate"), 1);
+  auto fresh = NewMgr();
+  fresh->SetFrame(&frame);
+  char name[kPresetNameSize];
+  EXPECT_EQ(fresh->MatchCurrentValues(name, nullptr, 0, kParams, kPlug, 0, nullptr), 1);
+  EXPECT_STREQ(name, "Precise");
+  EXPECT_EQ(fresh->MatchCurrentValues(name, nullptr, 0, 14, "Kelvarine 5 Gate", 50, nullptr), 1);
+  EXPECT_STREQ(name, "Precise gate");
+  EXPECT_EQ(ReadPresets(UserFile())[0].values[2], 15000.37f);
+}
+
+// A user file as the product writes it: whole presets and section presets.
+std::string RealUserFile() {
+  const VnFactoryPreset* rows = gPlugin->desc->factoryPresets;
+  auto row = [&](int r, int first = 0, int count = kParams) {
+    return std::vector<float>(rows[r].values + first, rows[r].values + first + count);
+  };
+  std::vector<float> tweaked = row(45);
+  tweaked[2] = 15000.37f;
+  tweaked[60] = -23.5f;
+  return PresetText({{"Kick for Dave", kPlug, row(1)},
+                     {"Bass v4 mine", kPlug, tweaked},
+                     {"Air", "Kelvarine 5 EQ", row(22, 0, 50)},
+                     {"Tight", "Kelvarine 5 Gate", row(3, 50, 14)},
+                     {"Vox - Take 3 (final)", kPlug, row(52)},
+                     {"Glue", "Kelvarine 5 Comp1", row(32, 64, 14)}});
+}
+
+// Changes 1 to 3 places of text: a byte replaced, inserted or deleted, a run deleted or
+// doubled. New bytes are mostly those that carry the format's structure.
+std::string Mutate(std::string text, std::mt19937& random) {
+  static const char kStructure[] = "\"\",,\r\n \t=;-.e0123456789ap";
+  std::uniform_int_distribution<int> changes(1, 3), kind(0, 4), coin(0, 2), anyByte(0, 255), run(1, 40);
+  std::uniform_int_distribution<size_t> structure(0, sizeof kStructure - 2);
+  auto newByte = [&] { return coin(random) ? kStructure[structure(random)] : static_cast<char>(anyByte(random)); };
+  for (int n = changes(random); n > 0 && !text.empty(); --n) {
+    size_t at = std::uniform_int_distribution<size_t>(0, text.size() - 1)(random);
+    size_t length = std::min(static_cast<size_t>(run(random)), text.size() - at);
+    switch (kind(random)) {
+      case 0: text[at] = newByte(); break;
+      case 1: text.insert(at, 1, newByte()); break;
+      case 2: text.erase(at, 1); break;
+      case 3: text.erase(at, length); break;
+      default: text.insert(at, text.substr(at, length)); break;
+    }
+  }
+  return text;
+}
+
+TEST_F(PresetMgrTest, NoMutationOfARealUserFileStopsTheUserSaving) {
+  // Whatever a hand edit or a broken disk did to the file, saving a new preset works: it
+  // succeeds or says what is wrong with that file, keeps every preset that could be read and
+  // never makes the next save fail.
+  const std::string real = RealUserFile();
+  std::mt19937 random(20000);
+  int readInPart = 0, oddHeaders = 0;
+  for (int trial = 0; trial < 1500; ++trial) {
+    const std::string mutated = Mutate(real, random);
+    SCOPED_TRACE(testing::PrintToString(mutated));
+    std::filesystem::remove_all(MakerFolder());
+    WriteUserFile(mutated);
+    desktop::ClearMessageBoxes();
+
+    VnPresetList expected;
+    PresetListInit(&expected);
+    FILE* file = std::fopen(UserFile().c_str(), "rb");
+    const bool complete = ReadPresetFile(file, &expected) == 1;
+    std::fclose(file);
+    readInPart += !complete;
+    for (const VnPreset* p = expected.head; p; p = p->next)
+      oddHeaders += std::strchr(p->name, '"') || std::strpbrk(p->plug, ",\r") || std::strchr(" \t", p->plug[0]);
+    const int results[] = {NewMgr()->SavePreset(nullptr, 0, kParams, "Fuzz new 1"),
+                           NewMgr()->SavePreset("Kelvarine 5 Gate", 50, 14, "Fuzz new 2")};
+
+    for (const std::string& text : MessageTexts()) EXPECT_NE(text.find(UserFile()), std::string::npos) << text;
+    EXPECT_EQ(results[1], 1);
+    if (results[0] == 1) {
+      // Only a file read in part is worth telling about, and it is kept whole first.
+      EXPECT_EQ(MessageTexts().size(), complete ? 0u : 1u);
+      if (!complete) {
+        EXPECT_EQ(ReadFileBytes(UserFile() + ".bak"), mutated);
+      }
+    } else {
+      EXPECT_FALSE(MessageTexts().empty());
+    }
+    // A new instance without a host has recorded no values: both new presets hold zeros.
+    if (results[0] == 1) PresetListAppend(&expected, NewPreset("Fuzz new 1", kPlug, kVersion, kParams));
+    PresetListAppend(&expected, NewPreset("Fuzz new 2", "Kelvarine 5 Gate", kVersion, 14));
+
+    VnPresetList saved;
+    PresetListInit(&saved);
+    file = std::fopen(UserFile().c_str(), "rb");
+    EXPECT_EQ(ReadPresetFile(file, &saved), 1);
+    std::fclose(file);
+    const VnPreset* want = expected.head;
+    const VnPreset* got = saved.head;
+    for (; want && got; want = want->next, got = got->next) {
+      EXPECT_STREQ(got->name, want->name);
+      EXPECT_STREQ(got->plug, want->plug);
+      EXPECT_EQ(got->numParams, want->numParams);
+      EXPECT_EQ(got->version, want->version);
+      EXPECT_TRUE(got->numParams == want->numParams && PresetValuesEqual(got, want)) << got->name;
+    }
+    EXPECT_EQ(PresetListCount(&saved), PresetListCount(&expected));
+    ClearPresetList(&saved);
+    ClearPresetList(&expected);
+    if (HasFailure()) break;
+  }
+  // The fuzz reached both kinds of trouble.
+  EXPECT_GT(readInPart, 100);
+  EXPECT_GT(oddHeaders, 10);
+}
+
 TEST_F(PresetMgrTest, ALongNameIsStoredWhole) {
   auto mgr = OpenInstance();
   std::string name(kPresetNameMax, 'x');
@@ -909,3 +1086,20 @@ TEST_F(PresetMgrImportTest, CancellingExportWritesNothing) {
 }
 
 }  // namespace
+
+TEST_F(PresetMgrTest, SavingTheCurrentPresetKeepsAHandEditedName) {
+  // "Save" writes the preset under the name it already has, which is not typed: a name read
+  // from a file edited by hand may hold a quote and must still save.
+  const std::string odd = "preset name = Hand \"Edited\", plug = Kelvarine 5, version = 547, numparam = 1\r\n0.5\r\n";
+  WriteUserFile(odd);
+  auto mgr = OpenInstance();
+  mgr->SetCurrentNameQuiet("Hand \"Edited\"");
+  EXPECT_EQ(mgr->SavePreset(nullptr, 0, kParams, nullptr), 1);
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+  auto saved = ReadPresets(UserFile());
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].name, "Hand \"Edited\"");
+  EXPECT_EQ(saved[0].values.size(), static_cast<size_t>(kParams));
+  // A typed name with the same text is still refused.
+  EXPECT_EQ(mgr->SavePreset(nullptr, 0, kParams, "Typed \"Name\""), 0);
+}

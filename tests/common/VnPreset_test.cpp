@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,10 +80,14 @@ TEST(PresetFile, WritesTheExactBytes) {
     std::vector<float> values;
     const char* bytes;
   } cases[] = {
-      {"Bass v4", {0, 1, 80, 1.41421356f, -30, 6271.63f, 0.01f, 20000},
+      {"Bass v4", {0, 1, 80, 1.41421f, -30, 6271.63f, 0.01f, 20000},
        "preset name = \"Bass v4\", plug = Kelvarine 5, version = 547, numparam = 8\r\n"
        "0 1 80 1.41421 -30 6271.63\r\n"
        "0.01 20000\r\n"},
+      // Six digits unless they would give another float back.
+      {"Root 2", {1.41421356f, 15000.37f, 12345.6f},
+       "preset name = \"Root 2\", plug = Kelvarine 5, version = 547, numparam = 3\r\n"
+       "1.4142135 15000.37 12345.6\r\n"},
       // A full last line gets no empty line after it.
       {"Six", {1, 2, 3, 4, 5, 6.5f},
        "preset name = \"Six\", plug = Kelvarine 5, version = 547, numparam = 6\r\n"
@@ -85,7 +95,7 @@ TEST(PresetFile, WritesTheExactBytes) {
       {"", {}, "preset name = \"\", plug = Kelvarine 5, version = 547, numparam = 0\r\n"},
       {"Tiny", {1e-7f, -123456789.0f, 0.5f},
        "preset name = \"Tiny\", plug = Kelvarine 5, version = 547, numparam = 3\r\n"
-       "1e-07 -1.23457e+08 0.5\r\n"},
+       "1e-07 -1.2345679e+08 0.5\r\n"},
   };
   for (const auto& c : cases) {
     VnPreset* preset = MakePreset(c.name, "Kelvarine 5", 547, c.values);
@@ -230,18 +240,22 @@ TEST(PresetFile, AnAbsurdCountAllocatesNothingLarge) {
 }
 
 TEST(PresetFile, RefusesWhatCannotBeReadBack) {
+  // Texts that neither form carries: no reader ever gives them back.
   const struct {
     const char* what;
     const char* name;
     const char* plug;
     std::vector<float> values;
   } cases[] = {
-      {"a quote in the name", "Say \"hi\"", "Kelvarine 5", {1}},
-      {"a line break in the name", "Two\r\nlines", "Kelvarine 5", {1}},
-      {"a comma in the plug", "A", "Kelvarine, 5", {1}},
-      {"a quote in the plug", "A", "\"Kelvarine 5", {1}},
-      {"a leading blank in the plug", "A", " Kelvarine 5", {1}},
-      {"a line break in the plug", "A", "Kelvarine\n5", {1}},
+      {"a quote and a comma in the name", "Say \"hi\", then go", "Kelvarine 5", {1}},
+      {"a quote and a carriage return in the name", "Say \"hi\"\r", "Kelvarine 5", {1}},
+      {"a line feed in the name", "Two\r\nlines", "Kelvarine 5", {1}},
+      {"a name that starts with a quote and holds one", "\"Quoted\"", "Kelvarine 5", {1}},
+      {"a leading blank and a quote in the name", " a\"b", "Kelvarine 5", {1}},
+      {"a plug that starts with a quote", "A", "\"Kelvarine 5", {1}},
+      {"a quote and a comma in the plug", "A", "Kelvarine\", 5", {1}},
+      {"a leading tab and a quote in the plug", "A", "\tKel\"varine", {1}},
+      {"a line feed in the plug", "A", "Kelvarine\n5", {1}},
       {"not a number", "A", "Kelvarine 5", {1, NAN}},
       {"an infinity", "A", "Kelvarine 5", {-INFINITY}},
   };
@@ -262,35 +276,167 @@ TEST(PresetFile, RefusesWhatCannotBeReadBack) {
 }
 
 TEST(PresetFile, WritesBackWhatItCanRead) {
-  // A file edited by hand may hold these; the reader takes them, so the writer must keep them.
+  // A file edited by hand may hold these; the reader takes them, so the writer must keep them,
+  // in a header the reader (of this or any earlier version) reads back the same.
   const struct {
     const char* what;
     const char* name;
     const char* plug;
+    const char* header;  // up to ", version"
   } cases[] = {
-      {"a tab in the name", "Tab\there", "Kelvarine 5"},
-      {"a carriage return inside the name", "Odd\rname", "Kelvarine 5"},
-      {"a tab and a quote inside the plug", "A", "Kel\tvarine\"5"},
+      {"a tab in the name", "Tab\there", "Kelvarine 5", "preset name = \"Tab\there\", plug = Kelvarine 5"},
+      {"a carriage return inside the name", "Odd\rname", "Kelvarine 5",
+       "preset name = \"Odd\rname\", plug = Kelvarine 5"},
+      {"a tab and a quote inside the plug", "A", "Kel\tvarine\"5", "preset name = \"A\", plug = Kel\tvarine\"5"},
+      {"quotes in the name", "Hand \"Edited\"", "Kelvarine 5", "preset name = Hand \"Edited\", plug = Kelvarine 5"},
+      {"a quote and a trailing blank in the name", "Hand \" ", "Kelvarine 5",
+       "preset name = Hand \" , plug = Kelvarine 5"},
+      {"a comma in the plug", "A", "Kelvarine, 5", "preset name = \"A\", plug = \"Kelvarine, 5\""},
+      {"a carriage return in the plug", "A", "Kelvarine\r5", "preset name = \"A\", plug = \"Kelvarine\r5\""},
+      {"a leading blank in the plug", "A", " Kelvarine 5", "preset name = \"A\", plug = \" Kelvarine 5\""},
+      {"a plug of white space", "A", " \t", "preset name = \"A\", plug = \" \t\""},
+      {"an empty plug", "A", "", "preset name = \"A\", plug = "},
+      {"a trailing blank in the plug", "A", "Kelvarine 5 ", "preset name = \"A\", plug = Kelvarine 5 "},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     VnPreset* preset = MakePreset(c.name, c.plug, 547, {1.5f});
     int result = 0;
     const std::string bytes = WriteToBytes(preset, &result);
-    EXPECT_EQ(result, 1) << c.what;
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(bytes.substr(0, bytes.find(", version")), c.header);
     MemFile file(bytes);
     PresetList read;
-    EXPECT_EQ(ReadPresetFile(file.get(), &read.list), 1) << c.what;
-    ASSERT_NE(read.list.head, nullptr) << c.what;
-    EXPECT_STREQ(read.list.head->name, c.name) << c.what;
-    EXPECT_STREQ(read.list.head->plug, c.plug) << c.what;
+    EXPECT_EQ(ReadPresetFile(file.get(), &read.list), 1);
+    ASSERT_NE(read.list.head, nullptr);
+    EXPECT_STREQ(read.list.head->name, c.name);
+    EXPECT_STREQ(read.list.head->plug, c.plug);
     DeletePreset(preset);
   }
+}
+
+// --- Reading and writing agree ---
+
+// A text of 0 to 24 bytes drawn from every byte value but 0, with the ones that matter to the
+// format drawn often, so that most texts hold one or two of them.
+std::string RandomText(std::mt19937& random) {
+  static const char kSpecial[] = "\"\",,\r\n \t=;";
+  std::uniform_int_distribution<int> length(0, 24), pick(0, 3), anyByte(1, 255);
+  std::uniform_int_distribution<size_t> special(0, sizeof kSpecial - 2);
+  std::string text;
+  for (int i = length(random); i > 0; --i)
+    text.push_back(pick(random) == 0 ? kSpecial[special(random)] : static_cast<char>(anyByte(random)));
+  return text;
+}
+
+float RandomValue(std::mt19937& random) {
+  std::uniform_int_distribution<uint32_t> bits;
+  for (;;) {
+    uint32_t word = bits(random);
+    float value;
+    std::memcpy(&value, &word, sizeof value);
+    if (std::isfinite(value)) return value;
+  }
+}
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+void ExpectSamePreset(const VnPreset* read, const VnPreset* written) {
+  EXPECT_STREQ(read->name, written->name);
+  EXPECT_STREQ(read->plug, written->plug);
+  EXPECT_EQ(read->version, written->version);
+  ASSERT_EQ(read->numParams, written->numParams);
+  for (int i = 0; i < read->numParams; ++i)
+    EXPECT_TRUE(SameBits(read->values[i], written->values[i])) << i << ": " << read->values[i] << " for "
+                                                               << written->values[i];
+}
+
+TEST(PresetRoundTrip, EveryWritablePresetReadsBackTheSame) {
+  std::mt19937 random(19);
+  std::uniform_int_distribution<int> count(0, 14), version(INT_MIN, INT_MAX);
+  std::set<int> carriedInNames, carriedInPlugs;
+  int written = 0;
+  for (int trial = 0; trial < 10000; ++trial) {
+    const std::string name = RandomText(random), plug = RandomText(random);
+    VnPreset* preset = NewPreset(name.c_str(), plug.c_str(), version(random), count(random));
+    for (int i = 0; i < preset->numParams; ++i) preset->values[i] = RandomValue(random);
+    int result = -1;
+    const std::string bytes = WriteToBytes(preset, &result);
+    EXPECT_EQ(result, PresetIsWritable(preset));
+    if (result == 1) {
+      ++written;
+      for (unsigned char c : name) carriedInNames.insert(c);
+      for (unsigned char c : plug) carriedInPlugs.insert(c);
+      // After another preset, so that a header that swallowed a line would show.
+      MemFile file(bytes + bytes);
+      PresetList read;
+      EXPECT_EQ(ReadPresetFile(file.get(), &read.list), 1) << testing::PrintToString(bytes);
+      auto items = read.Items();
+      EXPECT_EQ(items.size(), 2u) << testing::PrintToString(bytes);
+      for (const VnPreset* item : items) ExpectSamePreset(item, preset);
+    } else {
+      EXPECT_EQ(bytes, "");
+    }
+    DeletePreset(preset);
+    if (HasFailure()) break;
+  }
+  // Every byte but the line feed, which ends a header line, reaches a file and comes back.
+  std::set<int> allButLineFeed;
+  for (int c = 1; c < 256; ++c)
+    if (c != '\n') allButLineFeed.insert(c);
+  EXPECT_EQ(carriedInNames, allButLineFeed);
+  EXPECT_EQ(carriedInPlugs, allButLineFeed);
+  EXPECT_GT(written, 2000);
+}
+
+// A header line as a person might type it: name and plug quoted or bare, in any order, with
+// random white space around the "=" and random texts.
+std::string RandomHeader(std::mt19937& random) {
+  std::uniform_int_distribution<int> coin(0, 1), blanks(0, 2);
+  auto space = [&] { return std::string(static_cast<size_t>(blanks(random)), coin(random) ? ' ' : '\t'); };
+  auto value = [&] {
+    std::string text = RandomText(random);
+    if (coin(random)) return "\"" + text + "\"";
+    return text;
+  };
+  std::vector<std::string> pairs = {"name" + space() + " =" + space() + value(), "plug" + space() + " =" + space() + value(),
+                                    "version = 547", "numparam = 2"};
+  std::shuffle(pairs.begin(), pairs.end(), random);
+  std::string line = space() + "preset";
+  for (const std::string& pair : pairs) line += " " + pair + ",";
+  return line + "\r\n1.25 -2\r\n";
+}
+
+TEST(PresetRoundTrip, WhateverTheReaderGivesTheWriterKeeps) {
+  std::mt19937 random(1906);
+  int presetsRead = 0;
+  for (int trial = 0; trial < 10000; ++trial) {
+    const std::string text = RandomHeader(random);
+    PresetList read;
+    MemFile file(text);
+    ReadPresetFile(file.get(), &read.list);
+    for (const VnPreset* preset : read.Items()) {
+      ++presetsRead;
+      SCOPED_TRACE(testing::PrintToString(text));
+      int result = 0;
+      const std::string bytes = WriteToBytes(preset, &result);
+      ASSERT_EQ(result, 1);
+      MemFile again(bytes);
+      PresetList back;
+      EXPECT_EQ(ReadPresetFile(again.get(), &back.list), 1);
+      ASSERT_EQ(back.Items().size(), 1u);
+      ExpectSamePreset(back.list.head, preset);
+      // Written once, the file stays as it is.
+      EXPECT_EQ(WriteToBytes(back.list.head), bytes);
+    }
+  }
+  EXPECT_GT(presetsRead, 1000);
 }
 
 TEST(PresetFile, AListWriteLeavesOutOnlyTheBadPreset) {
   PresetList list;
   PresetListAppend(&list.list, MakePreset("One", "P", 1, {1}));
-  PresetListAppend(&list.list, MakePreset("Bad \"one\"", "P", 1, {2}));
+  PresetListAppend(&list.list, MakePreset("Bad \"one\", two", "P", 1, {2}));
   PresetListAppend(&list.list, MakePreset("Three", "P", 1, {3}));
   MemFile file;
   EXPECT_EQ(WritePresetList(file.get(), &list.list), 0);

@@ -1,22 +1,28 @@
 #include "tools/CliHost.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sndfile.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
-#include <cstdlib>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/VnFxHostC.h"
 #include "common/VnPluginC.h"
+#include "common/VnPreset.h"
 #include "common/VnfxC.h"
 #include "common/util/VnRegistry.h"
-#include "common/VnPreset.h"
 #include "effect/KvParamIndex.h"
 #include "platform/win32/desktop.h"
 #include "tests/common/TestEffect.h"
@@ -217,67 +223,420 @@ TEST_F(CliHostTest, ParameterValuesByNumberUnitsAndLabel) {
   EXPECT_NE(r.out.find("set: Enable = Off"), std::string::npos) << r.out;
 }
 
-TEST_F(CliHostTest, ErrorsFailCleanlyAndWriteNothing) {
-  ASSERT_TRUE(WriteAudio(In("in.wav"), Sines(48000, 2, 1000)));
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  quoted.append(text).append("'");
+  return quoted;
+}
+
+// Temporary files the host left in a folder (a user's own "<name>.part" is not one of them).
+std::vector<std::string> LeftoverTemporaries(const std::string& folder, const std::string& usersOwn = "") {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > 5 && name.ends_with(".part") && entry.path().string() != usersOwn) found.push_back(name);
+  }
+  return found;
+}
+
+// Every command line either does what it says or refuses with a message and changes nothing:
+// the exit code, a fragment of the report or the errors, and what OUTPUT holds afterwards.
+TEST_F(CliHostTest, CommandLinesDoWhatTheySayOrChangeNothing) {
+  const Audio in = Sines(48000, 2, 1000);
+  const std::string input = In("in.wav");
+  ASSERT_TRUE(WriteAudio(input, in));
   ASSERT_TRUE(WriteAudio(In("slow.wav"), Sines(4000, 1, 1000)));
   ASSERT_TRUE(WriteAudio(In("fast.wav"), Sines(192001, 2, 1000)));
   ASSERT_TRUE(WriteAudio(In("quad.wav"), Sines(48000, 4, 1000)));
   ASSERT_TRUE(WriteAudio(In("in.aiff"), Sines(48000, 2, 1000), SF_FORMAT_AIFF | SF_FORMAT_FLOAT));
   ASSERT_TRUE(WriteFileBytes(In("text.wav"), "this is not audio\n"));
-  const std::string existing = In("existing.wav");
-  ASSERT_TRUE(WriteFileBytes(existing, "keep me"));
+  const std::string out = In("out.wav");
+  const std::string usersPart = out + ".part";  // the user's own file of that name
+  ASSERT_TRUE(WriteFileBytes(usersPart, "mine"));
+  const std::string readOnly = In("read-only.wav");
+  ASSERT_TRUE(WriteFileBytes(readOnly, "keep me"));
+  std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  std::filesystem::create_symlink("in.wav", In("link-to-in.wav"));
+  std::filesystem::create_hard_link(input, In("hard-link-to-in.wav"));
+  std::filesystem::create_directory(In("sub"));
+  std::filesystem::create_directory(In("folder.wav"));
+  std::filesystem::create_symlink("sub/target.wav", In("link.wav"));
+  std::filesystem::create_symlink("sub/new.wav", In("dangling.wav"));
+  const std::string nowhere = In("nowhere/out.wav");
+
+  enum Holds { kKept, kAbsent, kAudio };
+  const struct {
+    std::vector<std::string> args;  // INPUT and OUTPUT included
+    int code;
+    std::string message;  // in the report or the errors
+    std::string output;   // the file that is checked afterwards
+    Holds holds;
+    double gainDb = 0.0;  // kAudio: the input at this gain
+  } cases[] = {
+      // Values: numbers in units for every parameter, labels in any case, k, units, marks.
+      {{input, out, "Gain=-6"}, kCliOk, "set: Gain = -6.0 dB", out, kAudio, -6.0},
+      {{input, out, "gain = -6 DB"}, kCliOk, "set: Gain = -6.0 dB", out, kAudio, -6.0},
+      {{input, out, "--set", "Gain=+3"}, kCliOk, "set: Gain = 3.0 dB", out, kAudio, 3.0},
+      {{input, out, "Gain=-0.01"}, kCliOk, "set: Gain = 0.0 dB", out, kAudio, -0.01},
+      {{input, out, "Enable=1"}, kCliOk, "set: Enable = On", out, kAudio},
+      {{input, out, "Enable=0"}, kCliOk, "set: Enable = Off", out, kAudio},
+      {{input, out, "Enable=oN"}, kCliOk, "set: Enable = On", out, kAudio},
+      {{input, out, "Mode=2"}, kCliOk, "set: Mode = Vintage", out, kAudio},
+      {{input, out, "Mode=vnt   rms"}, kCliOk, "set: Mode = Vnt RMS", out, kAudio},
+      {{input, out, "Mode=vntrms"}, kCliOk, "set: Mode = Vnt RMS", out, kAudio},
+      {{input, out, "Freq=1.5k"}, kCliOk, "set: Freq = 1.50 kHz", out, kAudio},
+      {{input, out, "Freq=1.5 kHz"}, kCliOk, "set: Freq = 1.50 kHz", out, kAudio},
+      {{input, out, "Freq=20000 Hz"}, kCliOk, "set: Freq = 20.0 kHz", out, kAudio},
+      {{input, out, "Freq=20"}, kCliOk, "set: Freq = 20 Hz", out, kAudio},
+      // Out of range, not whole, trailing text: refused, naming the range.
+      {{input, out, "Gain=25"}, kCliFailed, "'25' is outside the range of 'Gain': -24 .. 24 dB", out, kKept},
+      {{input, out, "Freq=25k"}, kCliFailed, "'25k' is outside the range of 'Freq': 20 .. 20000 Hz", out, kKept},
+      {{input, out, "Freq=5"}, kCliFailed, "'5' is outside the range of 'Freq'", out, kKept},
+      {{input, out, "Enable=2"}, kCliFailed, "'2' is outside the range of 'Enable': 0 .. 1 (0 Off, 1 On)", out, kKept},
+      {{input, out, "Mode=1.5"}, kCliFailed, "'1.5' is not a value of 'Mode': it takes a whole number", out, kKept},
+      {{input, out, "Gain=-20,5"}, kCliFailed, "'-20,5' is not a value of 'Gain'", out, kKept},
+      {{input, out, "Gain=6dBx"}, kCliFailed, "'6dBx' is not a value of 'Gain'", out, kKept},
+      {{input, out, "Gain=-20 junk"}, kCliFailed, "'-20 junk' is not a value of 'Gain'", out, kKept},
+      {{input, out, "Gain=-0x14"}, kCliFailed, "'-0x14' is not a value of 'Gain'", out, kKept},
+      {{input, out, "Gain=6s"}, kCliFailed, "'6s' is not a value of 'Gain'", out, kKept},
+      {{input, out, "Gain=nan"}, kCliFailed, "'nan' is not a value of 'Gain'", out, kKept},
+      {{input, out, "Gain=1e999"}, kCliFailed, "'1e999' is not a value of 'Gain'", out, kKept},
+      {{input, out, "Gain=loud"}, kCliFailed, "'loud' is not a value of 'Gain'", out, kKept},
+      {{input, out, "Mode=Warm"},
+       kCliFailed,
+       "0 to 4 (0 Clean, 1 Cln RMS, 2 Vintage, 3 Vnt RMS, 4 VntWarm) or",
+       out,
+       kKept},
+      {{input, out, "Gain=6", "Mode=9"}, kCliFailed, "outside the range of 'Mode'", out, kKept},
+      {{input, out, "Gain="}, kCliFailed, "is not NAME=VALUE", out, kKept},
+      {{input, out, "Comp9 Thresh=-20"}, kCliFailed, "unknown parameter 'Comp9 Thresh'", out, kKept},
+      // Inputs, presets and formats.
+      {{In("missing.wav"), out}, kCliFailed, "no such file", out, kKept},
+      {{In("text.wav"), out}, kCliFailed, "cannot read", out, kKept},
+      {{In("in.aiff"), out}, kCliFailed, "not a WAV or FLAC file", out, kKept},
+      {{In("slow.wav"), out}, kCliFailed, "sample rate of 4000 Hz", out, kKept},
+      {{In("fast.wav"), out}, kCliFailed, "sample rate of 192001 Hz", out, kKept},
+      {{In("quad.wav"), out}, kCliFailed, "4 channels", out, kKept},
+      {{"--preset", "Nope", input, out}, kCliFailed, "unknown preset 'Nope'", out, kKept},
+      {{"--preset", "2", input, out}, kCliFailed, "unknown preset '2'", out, kKept},
+      {{"--preset-file", In("missing.txt"), input, out}, kCliFailed, "cannot open the preset file", out, kKept},
+      {{input, In("out.mp3")}, kCliFailed, "must end in .wav or .flac", In("out.mp3"), kAbsent},
+      // The output: never the input, never a protected file; links are followed.
+      {{input, input}, kCliFailed, "is the input file", input, kKept},
+      {{input, In("link-to-in.wav")}, kCliFailed, Quoted(In("link-to-in.wav")) + " is the input file", input, kKept},
+      {{input, In("hard-link-to-in.wav")}, kCliFailed, "is the input file", input, kKept},
+      {{input, In("./in.wav")}, kCliFailed, "is the input file", input, kKept},
+      {{input, readOnly}, kCliFailed, Quoted(readOnly) + " is read-only", readOnly, kKept},
+      {{input, In("folder.wav")}, kCliFailed, "is a folder", In("folder.wav"), kKept},
+      {{input, nowhere}, kCliFailed, "cannot write " + Quoted(nowhere) + ": No such file or directory", nowhere, kAbsent},
+      {{input, In("link.wav"), "Gain=-12"}, kCliOk, "written: " + In("link.wav"), In("sub/target.wav"), kAudio, -12.0},
+      {{input, In("dangling.wav")}, kCliOk, "written: " + In("dangling.wav"), In("sub/new.wav"), kAudio},
+      // The command line itself.
+      {{input}, kCliUsage, "one INPUT and one OUTPUT", out, kKept},
+      {{"--block", "0", input, out}, kCliUsage, "--block takes 1 to 65536 frames", out, kKept},
+      {{"--frobnicate", input, out}, kCliUsage, "unknown option", out, kKept},
+      {{"--preset", "", input, out}, kCliUsage, "--preset needs a name", out, kKept},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back() + " -> " + c.message);
+    ASSERT_TRUE(WriteFileBytes(out, "keep me"));
+    std::filesystem::remove(In("sub/target.wav"));
+    std::filesystem::remove(In("sub/new.wav"));
+    const std::string before =
+        Exists(c.output) && !std::filesystem::is_directory(c.output) ? ReadFileBytes(c.output) : "";
+    const CliRun r = Cli(c.args);
+    EXPECT_EQ(r.code, c.code) << r.err;
+    EXPECT_NE((r.out + r.err).find(c.message), std::string::npos) << r.out << r.err;
+    switch (c.holds) {
+      case kKept:
+        EXPECT_TRUE(Exists(c.output));
+        if (!std::filesystem::is_directory(c.output)) {
+          EXPECT_EQ(ReadFileBytes(c.output), before);
+        }
+        break;
+      case kAbsent:
+        EXPECT_FALSE(Exists(c.output));
+        break;
+      case kAudio: {
+        const Audio got = ReadAudio(c.output);
+        ASSERT_EQ(got.Frames(), in.Frames());
+        const double gain = std::pow(10.0, c.gainDb / 20.0);
+        for (long n : {0L, 100L, in.Frames() - 1}) EXPECT_NEAR(got.At(n, 1), in.At(n, 1) * gain, 1e-6) << n;
+        break;
+      }
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(In("link.wav")));
+    EXPECT_EQ(ReadFileBytes(usersPart), "mine");
+    EXPECT_EQ(LeftoverTemporaries(files_.path(), usersPart), std::vector<std::string>{});
+    EXPECT_EQ(LeftoverTemporaries(In("sub")), std::vector<std::string>{});
+  }
+}
+
+TEST_F(CliHostTest, TheResultKeepsTheModeOfTheFileItReplaces) {
+  ASSERT_TRUE(WriteAudio(In("in.wav"), Sines(48000, 1, 100)));
+  ASSERT_TRUE(WriteFileBytes(In("out.wav"), "old"));
+  std::filesystem::permissions(In("out.wav"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                                  std::filesystem::perms::others_read);
+  ASSERT_EQ(Cli({In("in.wav"), In("out.wav")}).code, kCliOk);
+  EXPECT_EQ(std::filesystem::status(In("out.wav")).permissions(), std::filesystem::perms::owner_read |
+                                                                      std::filesystem::perms::owner_write |
+                                                                      std::filesystem::perms::others_read);
+}
+
+// The effect's process call on its second block waits for a signal: the run is stopped while
+// its temporary file exists.
+class StallingEffect : public TestEffect {
+ public:
+  int Process(float** inputs, float** outputs, int frames) override {
+    if (++calls_ == 2) pause();
+    return TestEffect::Process(inputs, outputs, frames);
+  }
+
+ private:
+  int calls_ = 0;
+};
+
+class StallingPlugin : public VnPluginC {
+ public:
+  using VnPluginC::VnPluginC;
+  CwFrame* CreateEditor() override { return nullptr; }
+  VnfxC* CreateEffect() override { return new StallingEffect; }
+};
+
+TEST_F(CliHostTest, AStoppedRunRemovesItsTemporaryFileAndLeavesTheOutput) {
+  ASSERT_TRUE(WriteAudio(In("in.wav"), Sines(48000, 2, 48000)));
+  StallingPlugin stalling{&desc};
+  for (int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    ASSERT_TRUE(WriteFileBytes(In("out.flac"), "keep me"));
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+      // As a program started in the foreground: a background job starts with SIGINT ignored.
+      std::signal(SIGINT, SIG_DFL);
+      std::signal(SIGTERM, SIG_DFL);
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
+      const std::string home = root_.path();
+      const std::string input = In("in.wav");
+      const std::string output = In("out.flac");
+      const char* argv[] = {"kelvarine5-cli", "--home", home.c_str(), "--quiet", input.c_str(), output.c_str()};
+      FILE* sink = std::fopen("/dev/null", "w");
+      RunCliHost(6, argv, &stalling, sink, sink);
+      _exit(99);  // not stopped
+    }
+    bool started = false;
+    for (int wait = 0; wait < 2000 && !started; ++wait) {
+      started = !LeftoverTemporaries(files_.path()).empty();
+      if (!started) usleep(5000);
+    }
+    EXPECT_TRUE(started);
+    kill(child, signal);
+    int status = 0;
+    pid_t ended = 0;
+    for (int wait = 0; wait < 2000 && ended == 0; ++wait) {
+      ended = waitpid(child, &status, WNOHANG);
+      if (ended == 0) usleep(5000);
+    }
+    if (ended == 0) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      FAIL() << "the run did not stop";
+    }
+    ASSERT_EQ(ended, child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_EQ(LeftoverTemporaries(files_.path()), std::vector<std::string>{});
+    EXPECT_EQ(ReadFileBytes(In("out.flac")), "keep me");
+  }
+}
+
+// Lists read the home folder and write nothing in it; they take --preset, --preset-file and
+// settings into account or refuse them.
+TEST_F(CliHostTest, ListsWriteNothingAndShowWhatTheRunWouldUse) {
+  const std::string home = files_.File("home");
+  CliRun r = Cli({"--home", home, "--list-presets"});
+  ASSERT_EQ(r.code, kCliOk) << r.err;
+  EXPECT_NE(r.out.find("  0  Unity\n  1  Down Six\n"), std::string::npos) << r.out;
+  r = Cli({"--home", home, "--list-params"});
+  ASSERT_EQ(r.code, kCliOk) << r.err;
+  EXPECT_FALSE(Exists(home));
+
+  std::filesystem::create_directories(home);
+  ASSERT_TRUE(WriteFileBytes(home + "/settings.reg", ""));
+  ASSERT_EQ(Cli({"--home", home, "--list-params", "--list-presets"}).code, kCliOk);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home), std::filesystem::directory_iterator()), 1);
+  EXPECT_EQ(ReadFileBytes(home + "/settings.reg"), "");
+
+  r = Cli({"--list-params"});
+  ASSERT_EQ(r.code, kCliOk) << r.err;
+  EXPECT_NE(r.out.find("  0  Gain               -24 .. 24 dB       default 0 dB\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  1  Freq               20 .. 20000 Hz     default 1000 Hz\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("default 0 (Clean)      0 Clean, 1 Cln RMS, 2 Vintage, 3 Vnt RMS, 4 VntWarm\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("  3  Enable             0 .. 1             default 1 (On)         0 Off, 1 On\n"),
+            std::string::npos)
+      << r.out;
+  r = Cli({"--list-params", "--preset", "down six", "Freq=2k"});
+  ASSERT_EQ(r.code, kCliOk) << r.err;
+  EXPECT_NE(r.out.find("default 0 dB           value -6 dB\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("default 1000 Hz        value 2000 Hz\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("default 0 (Clean)      value 2 (Vintage)    0 Clean"), std::string::npos) << r.out;
 
   const struct {
     std::vector<std::string> args;
     int code;
     const char* message;
-  } cases[] = {
-      {{In("missing.wav"), existing}, kCliFailed, "no such file"},
-      {{In("text.wav"), existing}, kCliFailed, "cannot read"},
-      {{In("in.aiff"), existing}, kCliFailed, "not a WAV or FLAC file"},
-      {{In("slow.wav"), existing}, kCliFailed, "sample rate of 4000 Hz"},
-      {{In("fast.wav"), existing}, kCliFailed, "sample rate of 192001 Hz"},
-      {{In("quad.wav"), existing}, kCliFailed, "4 channels"},
-      {{"--preset", "Nope", In("in.wav"), existing}, kCliFailed, "unknown preset 'Nope'"},
-      {{"--preset", "2", In("in.wav"), existing}, kCliFailed, "unknown preset '2'"},
-      {{"--preset-file", In("missing.txt"), In("in.wav"), existing}, kCliFailed, "cannot open the preset file"},
-      {{In("in.wav"), existing, "Comp9 Thresh=-20"}, kCliFailed, "unknown parameter 'Comp9 Thresh'"},
-      {{In("in.wav"), existing, "Gain=loud"}, kCliFailed, "'loud' is not a value of 'Gain'"},
-      {{In("in.wav"), existing, "Gain="}, kCliFailed, "is not NAME=VALUE"},
-      {{In("in.wav"), In("out.mp3")}, kCliFailed, "must end in .wav or .flac"},
-      {{In("in.wav")}, kCliUsage, "one INPUT and one OUTPUT"},
-      {{"--block", "0", In("in.wav"), existing}, kCliUsage, "--block takes"},
-      {{"--frobnicate", In("in.wav"), existing}, kCliUsage, "unknown option"},
+  } refused[] = {
+      {{"--list-params", "Gain=99"}, kCliFailed, "'99' is outside the range of 'Gain'"},
+      {{"--list-params", "--preset", "Nope"}, kCliFailed, "unknown preset 'Nope'"},
+      {{"--list-params", "--preset-file", In("missing.txt")}, kCliFailed, "cannot open the preset file"},
+      {{"--list-presets", "--preset", "Unity"}, kCliUsage, "takes no --preset or NAME=VALUE"},
+      {{"--list-presets", "Gain=1"}, kCliUsage, "takes no --preset or NAME=VALUE"},
+      {{"--list-params", In("in.wav")}, kCliUsage, "the list options take no files"},
   };
-  for (const auto& c : cases) {
+  for (const auto& c : refused) {
     SCOPED_TRACE(c.message);
-    const CliRun r = Cli(c.args);
+    r = Cli(c.args);
     EXPECT_EQ(r.code, c.code);
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-    EXPECT_EQ(ReadFileBytes(existing), "keep me");
-    EXPECT_FALSE(Exists(existing + ".part"));
-    EXPECT_FALSE(Exists(In("out.mp3")));
   }
 }
 
-TEST_F(CliHostTest, ListsAndTheHostsSettingsFile) {
-  CliRun r = Cli({"--list-presets"});
+void WritePresets(const std::string& path, std::initializer_list<std::tuple<const char*, const char*, float>> presets) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  for (auto [name, plug, gain] : presets) {
+    VnPreset* p = NewPreset(name, plug, 547, kParams);
+    std::copy(kRow0, kRow0 + kParams, p->values);
+    p->values[0] = gain;
+    WritePreset(f, p);
+    DeletePreset(p);
+  }
+  std::fclose(f);
+}
+
+// Each listed line "NUMBER  NAME[  (note)]": the name, or the number when the note says so.
+std::vector<std::string> ListedPresets(const std::string& list) {
+  std::vector<std::string> found;
+  size_t at = 0;
+  while (at < list.size()) {
+    const size_t end = list.find('\n', at);
+    const std::string line = list.substr(at, end - at);
+    at = end == std::string::npos ? list.size() : end + 1;
+    if (line.size() < 6 || !std::isdigit(static_cast<unsigned char>(line[2]))) continue;
+    const std::string rest = line.substr(5);
+    const size_t note = rest.find("  (same name");
+    found.push_back(note == std::string::npos ? rest : std::to_string(std::atoi(line.c_str())));
+  }
+  return found;
+}
+
+TEST_F(CliHostTest, EveryListedPresetLoadsByTheNameItShows) {
+  ASSERT_TRUE(WriteAudio(In("in.wav"), Sines(48000, 1, 500)));
+  const std::string folder = root_.path() + "/AppData/Vornhelm";
+  std::filesystem::create_directories(folder);
+  // A preset of another product and one of this product with the wrong count are not listed.
+  WritePresets(folder + "/Cli Test Presets.txt", {{"Loud", "Cli Test", 12.0f},
+                                                  {"Very \t  Quiet", "Cli Test", -18.0f},
+                                                  {"Down Six", "Cli Test", -3.0f},
+                                                  {"Elsewhere", "Other Product", 1.0f}});
+  WritePresets(In("mine.txt"), {{"Half", "Cli Test", -6.0f}, {"half", "Cli Test", -9.0f}});
+  const struct {
+    std::vector<std::string> listArgs;
+    std::vector<float> gains;  // of the listed presets, in order
+  } lists[] = {
+      {{}, {0.0f, -6.0f, 12.0f, -18.0f, -3.0f}},
+      {{"--preset-file", In("mine.txt")}, {-6.0f, -9.0f}},
+  };
+  for (const auto& l : lists) {
+    std::vector<std::string> args = l.listArgs;
+    args.push_back("--list-presets");
+    const CliRun r = Cli(args);
+    ASSERT_EQ(r.code, kCliOk) << r.err;
+    EXPECT_EQ(r.out.find("Elsewhere"), std::string::npos) << r.out;
+    const auto listed = ListedPresets(r.out);
+    ASSERT_EQ(listed.size(), l.gains.size()) << r.out;
+    for (size_t i = 0; i < listed.size(); ++i) {
+      SCOPED_TRACE(listed[i]);
+      std::vector<std::string> run = l.listArgs;
+      run.insert(run.end(), {"--preset", listed[i], In("in.wav"), In("out.wav")});
+      const CliRun loaded = Cli(run);
+      ASSERT_EQ(loaded.code, kCliOk) << loaded.err;
+      const Audio in = ReadAudio(In("in.wav"));
+      EXPECT_NEAR(ReadAudio(In("out.wav")).At(100, 0), in.At(100, 0) * std::pow(10.0, l.gains[i] / 20.0), 1e-6);
+    }
+  }
+  EXPECT_NE(Cli({"--list-presets"}).out.find("  4  Down Six  (same name as an earlier preset: load it by number)"),
+            std::string::npos);
+  EXPECT_EQ(Cli({"--preset", "very quiet", In("in.wav"), In("out.wav")}).code, kCliOk);
+}
+
+TEST_F(CliHostTest, ReportTextsAndHelp) {
+  // One frame: singular words.
+  ASSERT_TRUE(WriteAudio(In("one.wav"), Sines(48000, 1, 1)));
+  CliRun r = Cli({In("one.wav"), In("one-out.wav")});
   ASSERT_EQ(r.code, kCliOk) << r.err;
-  EXPECT_NE(r.out.find("  0  Unity\n  1  Down Six\n"), std::string::npos) << r.out;
-  r = Cli({"--list-params"});
+  EXPECT_NE(r.out.find(", 1 frame (0.00 s)\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("written: " + In("one-out.wav") + " (1 frame, 1 channel)\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("latency: 0 frames (0.00 ms)\n"), std::string::npos) << r.out;
+
+  // Samples over full scale in a 24-bit file: how many, and how far.
+  const Audio in = Sines(48000, 2, 4800);
+  ASSERT_TRUE(WriteAudio(In("in.wav"), in));
+  r = Cli({In("in.wav"), In("loud.wav"), "Gain=12"});
   ASSERT_EQ(r.code, kCliOk) << r.err;
-  EXPECT_NE(r.out.find("  0  Gain"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("  4  Unbound"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err.find("clipped"), std::string::npos) << r.err;  // float output keeps them
+  const Audio loud = ReadAudio(In("loud.wav"));
+  long over = 0;
+  float peak = 0.0f;
+  for (float x : loud.samples)
+    if (std::fabs(x) > 1.0f) ++over, peak = std::max(peak, std::fabs(x));
+  ASSERT_GT(over, 0);
+  r = Cli({In("in.wav"), In("loud.flac"), "Gain=12"});
+  ASSERT_EQ(r.code, kCliOk) << r.err;
+  char expected[200];
+  std::snprintf(expected, sizeof expected,
+                "warning: %ld samples clipped in '%s' (24-bit), up to %.1f dB over full scale\n", over,
+                In("loud.flac").c_str(), 20.0 * std::log10(peak));
+  EXPECT_NE(r.err.find(expected), std::string::npos) << r.err;
+
+  // The product's message about the application-data folder names the folder here.
+  const std::string home = files_.File("home");
+  std::filesystem::create_directories(home);
+  ASSERT_TRUE(WriteFileBytes(home + "/AppData", "not a folder"));
+  r = Cli({"--home", home, In("one.wav"), In("one-out.wav")});
+  EXPECT_EQ(r.code, kCliOk) << r.err;
+  EXPECT_NE(r.err.find("Could not create " + home + "/AppData/Vornhelm folder."), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\\'), std::string::npos) << r.err;
+
+  for (const char* help : {"-h", "--help"}) {
+    r = Cli({help});
+    ASSERT_EQ(r.code, kCliOk);
+    for (const char* part :
+         {"-h, --help", "--version", "Exit codes: 0", "1 to 65536", "8000 to 192000 Hz", "mono or stereo", "SIGTERM"})
+      EXPECT_NE(r.out.find(part), std::string::npos) << part;
+  }
+  r = Cli({"--version"});
+  EXPECT_EQ(r.code, kCliOk);
+  EXPECT_EQ(r.out, "Cli Test v5.47 (command-line host)\n");
+}
+
+TEST_F(CliHostTest, TheHostKeepsItsSettingsBetweenRuns) {
+  ASSERT_TRUE(WriteAudio(In("in.wav"), Sines(48000, 1, 100)));
+  ASSERT_EQ(Cli({In("in.wav"), In("out.wav")}).code, kCliOk);
   // The plug-in found its user preset folder.
   EXPECT_TRUE(Exists(root_.path() + "/AppData/Vornhelm"));
 
-  // The host keeps its registry between runs: what the file held is loaded and saved again.
+  // What the settings file held is loaded and saved again.
   const std::string settings = root_.path() + "/settings.reg";
   ASSERT_TRUE(Exists(settings));
   ASSERT_TRUE(WriteRegistryDword("Software\\Vornhelm\\CliTest", "KVEQRange", 24));
   ASSERT_TRUE(desktop::SaveRegistry(settings));
   desktop::ResetRegistry();
-  ASSERT_EQ(Cli({"--list-presets"}).code, kCliOk);
+  ASSERT_EQ(Cli({In("in.wav"), In("out.wav")}).code, kCliOk);
   desktop::ResetRegistry();
   ASSERT_TRUE(desktop::LoadRegistry(settings));
   DWORD range = 0;
@@ -353,7 +712,19 @@ TEST_F(CliProductTest, EndToEndLengthLatencyMetersAndAnalyser) {
 
   EXPECT_NE(r.out.find("Output         peak"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("analyser (dB"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("1.0 kHz"), std::string::npos) << r.out;
+  // Bands by their nominal names, figures never "-0.0".
+  for (const char* band : {" 31.5 Hz ", " 125 Hz ", " 160 Hz ", " 1 kHz ", " 1.25 kHz ", " 12.5 kHz ", " 16 kHz "})
+    EXPECT_NE(r.out.find(band), std::string::npos) << band << r.out;
+  EXPECT_EQ(r.out.find("-0.0"), std::string::npos) << r.out;
+}
+
+TEST_F(CliProductTest, AFigureJustBelowZeroReadsZero) {
+  // -6 dBFS raised by 6 dB peaks a hair below full scale.
+  ASSERT_TRUE(WriteAudio(In("in.wav"), Sines(48000, 1, 4800)));
+  const CliRun r = Product({In("in.wav"), In("out.wav"), "Output Level=6", "Limiter Enable=0"});
+  ASSERT_EQ(r.code, kCliOk) << r.err;
+  EXPECT_NE(r.out.find("Output         peak    0.0"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("-0.0"), std::string::npos) << r.out;
 }
 
 TEST_F(CliProductTest, AMonoFileAndTheLists) {
@@ -393,7 +764,8 @@ TEST_F(CliHostTest, ASettingsFileThatCannotBeReadIsLeftAsItIs) {
     std::fputs(damaged.c_str(), f);
     std::fclose(f);
   }
-  CliRun r = Cli({"--list-presets"});
+  ASSERT_TRUE(WriteAudio(In("in.wav"), Sines(48000, 1, 100)));
+  CliRun r = Cli({In("in.wav"), In("out.wav")});
   ASSERT_EQ(r.code, kCliOk) << r.err;
   EXPECT_NE(r.err.find("could not read the settings"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("left as it is"), std::string::npos) << r.err;
