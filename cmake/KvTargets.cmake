@@ -21,7 +21,12 @@ function(kv_library name)
   endif()
 endfunction()
 
-# One test program per test folder (tests/ mirrors the source folders).
+# The build writes every image the editor loads into this folder (target kv_images, tools/).
+set(KV_IMAGE_DIR ${PROJECT_BINARY_DIR}/images)
+
+# One test program per test folder (tests/ mirrors the source folders). Each is built after the
+# images and knows their folder as KV_IMAGE_DIR (a string ending in a separator), the value a
+# test gives "GuiPath".
 #
 #   kv_test(<name> <folder under tests/> DEPS <targets...>)
 function(kv_test name folder)
@@ -34,5 +39,7 @@ function(kv_test name folder)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} kv_testsupport GTest::gmock GTest::gtest_main)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  target_compile_definitions(${name} PRIVATE "KV_IMAGE_DIR=\"${KV_IMAGE_DIR}/\"")
+  add_dependencies(${name} kv_images)
   set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()

@@ -1,0 +1,135 @@
+#include "shells/vst/CsParamHandover.h"
+
+#include <bit>
+
+namespace {
+
+constexpr uint64_t kQueueMask = CsParamHandover::kQueueCapacity - 1;
+static_assert((CsParamHandover::kQueueCapacity & kQueueMask) == 0, "the queue capacity is a power of two");
+
+uint64_t Pack(uint32_t sequence, float value) {
+  return static_cast<uint64_t>(sequence) << 32 | std::bit_cast<uint32_t>(value);
+}
+uint32_t SequenceOf(uint64_t slot) { return static_cast<uint32_t>(slot >> 32); }
+float ValueOf(uint64_t slot) { return std::bit_cast<float>(static_cast<uint32_t>(slot)); }
+
+}  // namespace
+
+CsParamHandover::CsParamHandover(int paramCount)
+    : paramCount_(paramCount > 0 ? paramCount : 0),
+      slots_(new std::atomic<uint64_t>[static_cast<size_t>(paramCount_ > 0 ? paramCount_ : 1)]),
+      applied_(new std::atomic<uint32_t>[static_cast<size_t>(paramCount_ > 0 ? paramCount_ : 1)]),
+      audioSeen_(new uint32_t[static_cast<size_t>(paramCount_ > 0 ? paramCount_ : 1)]),
+      cells_(new Cell[kQueueCapacity]) {
+  for (int i = 0; i < paramCount_; ++i) {
+    slots_[i].store(0, std::memory_order_relaxed);
+    applied_[i].store(0, std::memory_order_relaxed);
+    audioSeen_[i] = 0;
+  }
+  for (uint64_t i = 0; i < static_cast<uint64_t>(kQueueCapacity); ++i) cells_[i].turn.store(i, std::memory_order_relaxed);
+}
+
+uint32_t CsParamHandover::Store(int index, float value) {
+  uint32_t sequence = nextSequence_.fetch_add(1, std::memory_order_relaxed);
+  // 0 means "never sent"; after a wrap the next number is taken instead.
+  if (sequence == 0) sequence = nextSequence_.fetch_add(1, std::memory_order_relaxed);
+  slots_[index].store(Pack(sequence, value), std::memory_order_release);
+  sendCount_.fetch_add(1, std::memory_order_release);
+  return sequence;
+}
+
+void CsParamHandover::Send(int index, float value) {
+  if (index < 0 || index >= paramCount_) return;
+  const uint32_t sequence = Store(index, value);
+  // A full queue loses only the order: the slot still holds the value for the next drain.
+  Push(Item{index, value, sequence});
+}
+
+uint32_t CsParamHandover::SendApplied(int index, float value) {
+  if (index < 0 || index >= paramCount_) return 0;
+  return Store(index, value);
+}
+
+void CsParamHandover::MarkApplied(int index, uint32_t sequence) {
+  if (index < 0 || index >= paramCount_) return;
+  applied_[index].store(sequence, std::memory_order_release);
+}
+
+void CsParamHandover::TakeNew(TakeFunction fn, void* context) {
+  const uint32_t count = sendCount_.load(std::memory_order_acquire);
+  if (count == audioSendCount_) return;
+  audioSendCount_ = count;
+  for (int i = 0; i < paramCount_; ++i) {
+    const uint64_t slot = slots_[i].load(std::memory_order_acquire);
+    const uint32_t sequence = SequenceOf(slot);
+    if (sequence == audioSeen_[i]) continue;
+    audioSeen_[i] = sequence;
+    fn(context, i, ValueOf(slot));
+  }
+}
+
+void CsParamHandover::ApplyIfLatest(int index, uint32_t sequence, float value, TakeFunction fn, void* context,
+                                    int* applied) {
+  if (sequence == 0 || applied_[index].load(std::memory_order_relaxed) == sequence) return;
+  fn(context, index, value);
+  applied_[index].store(sequence, std::memory_order_release);
+  ++*applied;
+}
+
+int CsParamHandover::Drain(TakeFunction fn, void* context) {
+  int applied = 0;
+  Item item;
+  while (Pop(&item)) {
+    // A set that a later one replaced is skipped: that one is queued after it or in its slot.
+    const uint64_t slot = slots_[item.index].load(std::memory_order_acquire);
+    if (SequenceOf(slot) != item.sequence) continue;
+    ApplyIfLatest(item.index, item.sequence, item.value, fn, context, &applied);
+  }
+  for (int i = 0; i < paramCount_; ++i) {
+    const uint64_t slot = slots_[i].load(std::memory_order_acquire);
+    ApplyIfLatest(i, SequenceOf(slot), ValueOf(slot), fn, context, &applied);
+  }
+  return applied;
+}
+
+bool CsParamHandover::Unapplied(int index, float* value) const {
+  if (index < 0 || index >= paramCount_) return false;
+  const uint64_t slot = slots_[index].load(std::memory_order_acquire);
+  const uint32_t sequence = SequenceOf(slot);
+  if (sequence == 0 || sequence == applied_[index].load(std::memory_order_acquire)) return false;
+  if (value) *value = ValueOf(slot);
+  return true;
+}
+
+// A bounded queue for many producers and one consumer: each cell's turn tells whose go it is,
+// so a producer writes its item only after claiming the cell and the consumer reads it only
+// after the producer has published it.
+bool CsParamHandover::Push(const Item& item) {
+  uint64_t pos = enqueuePos_.load(std::memory_order_relaxed);
+  for (;;) {
+    Cell& cell = cells_[pos & kQueueMask];
+    const uint64_t turn = cell.turn.load(std::memory_order_acquire);
+    const int64_t diff = static_cast<int64_t>(turn) - static_cast<int64_t>(pos);
+    if (diff == 0) {
+      if (enqueuePos_.compare_exchange_weak(pos, pos + 1, std::memory_order_relaxed)) {
+        cell.item = item;
+        cell.turn.store(pos + 1, std::memory_order_release);
+        return true;
+      }
+    } else if (diff < 0) {
+      return false;  // full
+    } else {
+      pos = enqueuePos_.load(std::memory_order_relaxed);
+    }
+  }
+}
+
+bool CsParamHandover::Pop(Item* item) {
+  Cell& cell = cells_[dequeuePos_ & kQueueMask];
+  const uint64_t turn = cell.turn.load(std::memory_order_acquire);
+  if (turn != dequeuePos_ + 1) return false;  // empty, or the producer is still writing
+  *item = cell.item;
+  cell.turn.store(dequeuePos_ + kQueueCapacity, std::memory_order_release);
+  ++dequeuePos_;
+  return true;
+}

@@ -1,0 +1,485 @@
+#include "shells/vst/CsShellVstEdit.h"
+
+#include <cmath>
+#include <limits>
+#include <new>
+
+#include "common/VnFxHostC.h"
+#include "common/VnPluginC.h"
+#include "common/VnPresetMgr.h"
+#include "common/VnfxC.h"
+#include "common/util/VnGlobals.h"
+#include "common/util/VnMessageBox.h"
+#include "gui/CwBitmap.h"
+#include "gui/CwFrame.h"
+#include "platform/win32/win32_system.h"
+#include "shells/vst/VnFXEffectVST.h"
+#include "shells/vst/VstModule.h"
+
+namespace {
+
+constexpr const char* kEditorTitle = "Vornhelm VST Shell Window";
+constexpr const char* kTextEntryTitle = "Vornhelm VST TextEdit Window";
+constexpr int kTextEntryWidth = 40;
+constexpr int kTextEntryHeight = 15;
+constexpr UINT_PTR kIdleTimer = 1;
+constexpr DWORD kIdleIntervalMs = 100;
+// The message after WM_SYSDEADCHAR still belongs to the keys the text-entry child keeps.
+constexpr UINT kLastKeyMessage = WM_SYSDEADCHAR + 1;
+
+// The text-entry child's procedure as the EDIT class gave it; the same for every child.
+WNDPROC gSavedEditProc = nullptr;
+
+CsShellVstEdit* EditorOf(HWND window) {
+  return reinterpret_cast<CsShellVstEdit*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+}
+
+}  // namespace
+
+CsShellVstEdit::CsShellVstEdit(VnFXEffectVST* effect) : AEffEditor(effect), vst(effect) {
+  const int count = effect && effect->GetHost() ? effect->GetHost()->GetParamCount() : 0;
+  gestureIndices = new (std::nothrow) int[static_cast<size_t>(count > 0 ? count : 1)];
+  gestureCapacity = gestureIndices ? count : 0;
+  lastTick = GetTickCount();
+  if (effect) effect->setEditor(this);
+}
+
+CsShellVstEdit::~CsShellVstEdit() {
+  if (window) close();
+  if (frame) {
+    // The preset manager outlives the editor only briefly, but must not keep a dead frame.
+    VnPresetMgr* presets = GetPresetMgr();
+    if (presets && presets->GetFrame() == frame) {
+      presets->SetFrame(nullptr);
+      presets->SetTarget(nullptr);
+    }
+    delete frame;
+    frame = nullptr;
+  }
+  delete[] gestureIndices;
+}
+
+bool CsShellVstEdit::getRect(ERect** out) {
+  const VnFxHostC* host = vst ? vst->GetHost() : nullptr;
+  const VnProductDesc* desc = host && host->GetPlugin() ? host->GetPlugin()->desc : nullptr;
+  rect.top = 0;
+  rect.left = 0;
+  rect.bottom = static_cast<int16_t>(desc ? desc->editorHeight : 0);
+  rect.right = static_cast<int16_t>(desc ? desc->editorWidth : 0);
+  if (out) *out = &rect;
+  return true;
+}
+
+bool CsShellVstEdit::AcquireWindowClass() {
+  VnPluginC* plugin = vst && vst->GetHost() ? vst->GetHost()->GetPlugin() : nullptr;
+  if (!plugin) return false;
+  EnterCriticalSection(&gVstClassLock);
+  if (gVstClassUseCount++ == 0) {
+    WNDCLASSA wc{};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = VstEditorWndProc;
+    wc.hInstance = gModuleInstance;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_BTNFACE + 1));
+    wc.lpszClassName = plugin->GetWindowClassName();
+    RegisterClassA(&wc);
+  }
+  LeaveCriticalSection(&gVstClassLock);
+  return true;
+}
+
+void CsShellVstEdit::ReleaseWindowClass() {
+  VnPluginC* plugin = vst && vst->GetHost() ? vst->GetHost()->GetPlugin() : nullptr;
+  EnterCriticalSection(&gVstClassLock);
+  if (gVstClassUseCount > 0 && --gVstClassUseCount == 0 && plugin)
+    UnregisterClassA(plugin->GetWindowClassName(), gModuleInstance);
+  LeaveCriticalSection(&gVstClassLock);
+}
+
+bool CsShellVstEdit::open(void* parent) {
+  VnFxHostC* host = vst ? vst->GetHost() : nullptr;
+  VnPluginC* plugin = host ? host->GetPlugin() : nullptr;
+  if (!plugin) return false;
+  if (!frame) frame = plugin->CreateEditor();
+  // Without a frame there is nothing to show: no window is made.
+  if (!frame) return false;
+  if (gGuiLoadFailed) {
+    ShowMessageBox("Resource error",
+                   "Cannot load Vornhelm graphics resource, please re-install plug-in with proper installer.",
+                   kMessageError);
+    return false;
+  }
+  if (!window) {
+    if (!AcquireWindowClass()) return false;
+    const VnProductDesc* desc = plugin->desc;
+    window = CreateWindowExA(0, plugin->GetWindowClassName(), kEditorTitle, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
+                             0, 0, desc->editorWidth, desc->editorHeight, static_cast<HWND>(parent), nullptr,
+                             gModuleInstance, this);
+    // A parent the window system does not know (a host's native window) gives no window;
+    // the editor then reports that it could not open rather than drawing nowhere.
+    if (!window) {
+      ReleaseWindowClass();
+      return false;
+    }
+    editWindow = CreateWindowExA(0, "EDIT", kTextEntryTitle, WS_CHILD | WS_CLIPCHILDREN, 0, 0, kTextEntryWidth,
+                                 kTextEntryHeight, window, nullptr, gModuleInstance, nullptr);
+    if (editWindow) {
+      WNDPROC previous = reinterpret_cast<WNDPROC>(
+          SetWindowLongPtrA(editWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&VstEditChildWndProc)));
+      if (previous != &VstEditChildWndProc) gSavedEditProc = previous;
+      SetWindowLongPtrA(editWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    frame->Open(window, this, this);
+  }
+  AEffEditor::open(parent);
+  Refresh();
+  closed = false;
+  return true;
+}
+
+void CsShellVstEdit::close() {
+  if (window) {
+    HWND old = window;
+    window = nullptr;
+    editWindow = nullptr;
+    DestroyWindow(old);
+    ReleaseWindowClass();
+  }
+  AEffEditor::close();
+  closed = true;
+}
+
+void CsShellVstEdit::idle() {
+  PostTimerTick();
+  if (window) UpdateWindow(window);
+}
+
+void CsShellVstEdit::PostTimerTick() {
+  const DWORD now = GetTickCount();
+  // Unsigned difference: right across the clock's wrap at 2^32 ms.
+  if (static_cast<DWORD>(now - lastTick) < kIdleIntervalMs) return;
+  if (frame) Notify(kCsNotifyIdle);
+  lastTick = now;
+}
+
+void CsShellVstEdit::Refresh() { Notify(kCsNotifyRefreshAll); }
+
+void CsShellVstEdit::NotifyParamChanged(int index) {
+  if (!closed) Notify(kCsNotifyParamChanged, index);
+}
+
+void CsShellVstEdit::NotifyPresetChanged() {
+  if (frame && GetPresetMgr()) {
+    CsEditorEvent event{};
+    event.type = kCsEventNotify;
+    event.x = kCsNotifyPresetChanged;
+    event.aux = 0;
+    Dispatch(&event);
+  }
+}
+
+intptr_t CsShellVstEdit::Dispatch(CsEditorEvent* event) {
+  if (!frame || !frameDispatch) return 0;
+  return frameDispatch(frame, event, frameDispatchContext);
+}
+
+intptr_t CsShellVstEdit::Notify(int code, intptr_t arg, intptr_t sender, intptr_t reserved1) {
+  CsEditorEvent event{};
+  event.type = kCsEventNotify;
+  event.x = code;
+  event.y = arg;
+  event.sender = sender;
+  event.reserved1 = reserved1;
+  Dispatch(&event);
+  return event.y;
+}
+
+// --- Parameter interface ---
+
+float CsShellVstEdit::GetValue(int index) {
+  float value = 0.0f;
+  if (VnFxHostC* host = vst->GetHost()) host->GetParamValue(index, &value);
+  return value;
+}
+
+float CsShellVstEdit::GetDefaultValue(int index) {
+  VnFxHostC* host = vst->GetHost();
+  const VnProductDesc* desc = host && host->GetPlugin() ? host->GetPlugin()->desc : nullptr;
+  if (!desc || !desc->factoryPresets || desc->factoryPresetCount < 1 || index < 0 || index >= desc->paramCount)
+    return 0.0f;
+  return desc->factoryPresets[0].values[index];
+}
+
+void CsShellVstEdit::SetValue(int index, float value) {
+  float normalized = 0.0f;
+  VnFxHostC* host = vst->GetHost();
+  if (host && host->ValueToNormalized(index, value, &normalized) == VnFxOk) SetNormalized(index, normalized);
+}
+
+float CsShellVstEdit::GetNormalized(int index) { return vst->getParameter(index); }
+
+void CsShellVstEdit::SetNormalized(int index, float value) {
+  if (!gestureOpen) vst->beginEdit(index);
+  vst->setParameterAutomated(index, value);
+  if (!gestureOpen) vst->endEdit(index);
+}
+
+void CsShellVstEdit::GetValueText(int index, char* buffer, int size) {
+  if (!buffer || size < 1) return;
+  buffer[0] = 0;
+  if (VnFxHostC* host = vst->GetHost()) host->GetParamText(index, buffer, size);
+}
+
+void CsShellVstEdit::SetValueFromText(int index, const char* text) {
+  VnFxHostC* host = vst->GetHost();
+  float normalized = vst->getParameter(index);
+  if (host && text && host->TextToNormalized(index, text, &normalized) == VnFxOk) SetNormalized(index, normalized);
+}
+
+void CsShellVstEdit::GetParamName(int index, char* buffer, int size) {
+  if (!buffer || size < 1) return;
+  buffer[0] = 0;
+  if (VnFxHostC* host = vst->GetHost()) host->GetParamName(index, buffer, size);
+}
+
+const char* CsShellVstEdit::GetPlugName() {
+  VnFxHostC* host = vst->GetHost();
+  return host && host->GetPlugin() && host->GetPlugin()->desc ? host->GetPlugin()->desc->name : "";
+}
+
+char* CsShellVstEdit::GetProgramName(char* buffer) {
+  if (buffer) vst->getProgramName(buffer);
+  return buffer;
+}
+
+void CsShellVstEdit::LoadFactoryPreset(int row) {
+  VnFxHostC* host = vst->GetHost();
+  const VnProductDesc* desc = host && host->GetPlugin() ? host->GetPlugin()->desc : nullptr;
+  if (!desc || !desc->factoryPresets || row < 0 || row >= desc->factoryPresetCount) return;
+  const float* values = desc->factoryPresets[row].values;
+  if (!values) return;
+  host->BeginPresetChange();
+  // Straight to the effect: a preset load is not automation, the host is not told.
+  for (int i = 0; i < host->GetParamCount(); ++i) {
+    float normalized = 0.0f;
+    if (host->ValueToNormalized(i, values[i], &normalized) == VnFxOk) vst->setParameter(i, normalized);
+  }
+  host->EndPresetChange();
+}
+
+VnPresetMgr* CsShellVstEdit::GetPresetMgr() {
+  VnFxHostC* host = vst ? vst->GetHost() : nullptr;
+  return host ? host->GetPresetMgr() : nullptr;
+}
+
+VnfxC* CsShellVstEdit::GetEffect() {
+  VnFxHostC* host = vst->GetHost();
+  return host ? host->GetEffect() : nullptr;
+}
+
+int CsShellVstEdit::SendEffectMessage(int message, int a, int b, void* out, void* out2, float x) {
+  VnFxHostC* host = vst->GetHost();
+  return host ? host->Message(message, a, b, out, out2, x) : VnFxErrNoDsp;
+}
+
+float CsShellVstEdit::GetSampleRate() {
+  VnFxHostC* host = vst->GetHost();
+  return host ? host->GetSampleRate() : 0.0f;
+}
+
+int CsShellVstEdit::GetNumInputs() {
+  VnFxHostC* host = vst->GetHost();
+  return host ? host->GetNumInputs() : 0;
+}
+
+int CsShellVstEdit::GetNumOutputs() {
+  VnFxHostC* host = vst->GetHost();
+  return host ? host->GetNumOutputs() : 0;
+}
+
+// --- Host interface ---
+
+int CsShellVstEdit::GetTransportState() {
+  const VstTimeInfo* time = vst->getTimeInfo(kVstTransportPlaying);
+  if (!time) return 0;
+  return (time->flags & kVstTransportPlaying) ? 1 : 2;
+}
+
+void CsShellVstEdit::CaptureMouse() {
+  if (window) SetCapture(window);
+}
+
+void CsShellVstEdit::ReleaseMouse() { ReleaseCapture(); }
+
+void CsShellVstEdit::CaptureKeyboard() {
+  if (editWindow) SetFocus(editWindow);
+}
+
+void CsShellVstEdit::ReleaseKeyboard() {
+  if (window) SetFocus(window);
+}
+
+void CsShellVstEdit::BeginEdit(const int* indices, int count) {
+  VnPresetMgr* presets = frame ? frame->presetMgr : nullptr;
+  if (presets) presets->BeginChange();
+  if (gestureOpen) EndEdit(nullptr, 0);
+  // The host's gesture covers real parameters only, each once at most.
+  int n = 0;
+  const int limit = count < gestureCapacity ? count : gestureCapacity;
+  for (int k = 0; indices && k < limit; ++k)
+    if (indices[k] >= 0 && indices[k] < vst->getNumParams()) gestureIndices[n++] = indices[k];
+  gestureCount = n;
+  gestureOpen = true;
+  for (int k = 0; k < gestureCount; ++k) vst->beginEdit(gestureIndices[k]);
+}
+
+void CsShellVstEdit::EndEdit(const int*, int) {
+  VnPresetMgr* presets = frame ? frame->presetMgr : nullptr;
+  if (presets) presets->EndChange();
+  if (!gestureOpen) return;
+  for (int k = 0; k < gestureCount; ++k) vst->endEdit(gestureIndices[k]);
+  gestureOpen = false;
+  gestureCount = 0;
+}
+
+void CsShellVstEdit::SetLatencySeconds(float seconds) {
+  const double frames = static_cast<double>(GetSampleRate()) * seconds;
+  if (!(frames >= 0.0) || frames > std::numeric_limits<VstInt32>::max()) return;
+  vst->setInitialDelay(static_cast<VstInt32>(frames));
+  vst->ioChanged();
+}
+
+// --- Window messages ---
+
+int CsShellVstEdit::MapVirtualKey(WPARAM key) {
+  switch (key) {
+    case VK_BACK: return kCsKeyBackspace;
+    case VK_DELETE: return kCsKeyDelete;
+    case VK_TAB: return kCsKeyTab;
+    case VK_RETURN: return kCsKeyEnter;
+    case VK_LEFT: return kCsKeyLeft;
+    case VK_RIGHT: return kCsKeyRight;
+    case VK_UP: return kCsKeyUp;
+    case VK_DOWN: return kCsKeyDown;
+    case VK_ESCAPE: return kCsKeyEscape;
+    default: return 0;
+  }
+}
+
+// Backspace, Tab and Enter reach the editor from the key-down mapping only.
+bool CsShellVstEdit::IsCharacterForEditor(WPARAM character) {
+  return character != VK_BACK && character != VK_TAB && character != VK_RETURN;
+}
+
+LRESULT CALLBACK CsShellVstEdit::VstEditorWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create ? create->lpCreateParams : nullptr));
+    SetTimer(window, kIdleTimer, kIdleIntervalMs, nullptr);
+    return 0;
+  }
+  CsShellVstEdit* editor = EditorOf(window);
+  if (!editor) return DefWindowProcA(window, message, wParam, lParam);
+  editor->PostTimerTick();
+  return editor->OnEditorMessage(window, message, wParam, lParam);
+}
+
+LRESULT CsShellVstEdit::OnEditorMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  CsEditorEvent event{};
+  switch (message) {
+    case WM_SETFOCUS:
+      Notify(kCsNotifyFocusIn);
+      return 0;
+    case WM_KILLFOCUS:
+      if (reinterpret_cast<HWND>(wParam) != editWindow || !editWindow) Notify(kCsNotifyFocusOut);
+      return 0;
+    case WM_ACTIVATE:
+    case WM_TIMER:
+      return 0;
+    case WM_PAINT:
+      event.type = kCsEventPaint;
+      // The frame paints through BeginPaint; whatever it did not cover is done with.
+      if (!Dispatch(&event)) ValidateRect(hwnd, nullptr);
+      return 0;
+    case WM_KEYDOWN: {
+      const int key = MapVirtualKey(wParam);
+      if (!key) return 1;
+      event.type = kCsEventKeyDown;
+      event.flags = key;
+      Dispatch(&event);
+      return 0;
+    }
+    case WM_CHAR:
+      if (!IsCharacterForEditor(wParam)) return 1;
+      event.type = kCsEventKeyDown;
+      event.flags = static_cast<int>(wParam);
+      Dispatch(&event);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_COMMAND: {
+      const WORD code = HIWORD(wParam);
+      if (code != EN_SETFOCUS && code != EN_KILLFOCUS) return DefWindowProcA(hwnd, message, wParam, lParam);
+      return Notify(code == EN_SETFOCUS ? kCsNotifyFocusIn : kCsNotifyFocusOut, 0, lParam);
+    }
+    case WM_CTLCOLOREDIT:
+      return Notify(kCsNotifyEditColor, 0, lParam, static_cast<intptr_t>(wParam));
+    case WM_MOUSEMOVE:
+      event.type = kCsEventMouseMove;
+      event.x = GET_X_LPARAM(lParam);
+      event.y = GET_Y_LPARAM(lParam);
+      Dispatch(&event);
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP: {
+      const bool left = message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_LBUTTONUP;
+      // One button at a time: a press or release of the other while one is held is ignored.
+      if (wParam & (left ? MK_RBUTTON : MK_LBUTTON)) return 0;
+      const bool up = message == WM_LBUTTONUP || message == WM_RBUTTONUP;
+      event.type = up ? kCsEventMouseUp : kCsEventMouseDown;
+      event.flags = (message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK) ? kCsMouseDoubleClick : 0;
+      event.x = GET_X_LPARAM(lParam);
+      event.y = GET_Y_LPARAM(lParam);
+      return Dispatch(&event);
+    }
+    default:
+      return DefWindowProcA(hwnd, message, wParam, lParam);
+  }
+}
+
+LRESULT CALLBACK CsShellVstEdit::VstEditChildWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  CsShellVstEdit* editor = EditorOf(window);
+  if (editor) {
+    CsEditorEvent event{};
+    switch (message) {
+      case WM_KILLFOCUS:
+        editor->Notify(kCsNotifyFocusOut);
+        break;
+      case WM_GETDLGCODE:
+        return DLGC_WANTALLKEYS;
+      case WM_KEYDOWN:
+        if (const int key = MapVirtualKey(wParam)) {
+          event.type = kCsEventKeyDown;
+          event.flags = key;
+          editor->Dispatch(&event);
+        }
+        return 1;
+      case WM_CHAR:
+        if (IsCharacterForEditor(wParam)) {
+          event.type = kCsEventKeyDown;
+          event.flags = static_cast<int>(wParam);
+          editor->Dispatch(&event);
+        }
+        return 1;
+      default:
+        // The other key messages stop here too: the edit control never sees a key.
+        if (message >= WM_KEYDOWN && message <= kLastKeyMessage) return 1;
+        break;
+    }
+  }
+  return gSavedEditProc ? CallWindowProcA(gSavedEditProc, window, message, wParam, lParam)
+                        : DefWindowProcA(window, message, wParam, lParam);
+}

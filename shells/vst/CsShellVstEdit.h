@@ -1,0 +1,122 @@
+// The VST editor: towards the host the effect's AEffEditor (size, open inside the host's
+// window, idle, close); towards the editor frame both editor-host interfaces over the VST
+// effect and its adapter. It creates the frame through the plug-in object, makes the editor
+// window (a child of the host's window) with a hidden text-entry child, turns window messages
+// into editor records for the frame and produces the idle tick at most every 100 ms.
+//
+// User-interface thread only; the window class use count is shared by every editor of the
+// module and changed under the module's lock.
+#pragma once
+
+#include <cstdint>
+
+#include "gui/CwGuiHostIFace.h"
+#include "gui/CwParamIFace.h"
+#include "platform/vst/AEffEditor.h"
+#include "platform/win32/win32_window.h"
+#include "shells/vst/CsEditorEvent.h"
+
+class CwFrame;
+class VnFXEffectVST;
+
+class CsShellVstEdit : public AEffEditor, public CwParamIFace, public CwGuiHostIFace {
+ public:
+  // Where the editor's records go: the frame's event entry. The result is the record's answer
+  // (a mouse press's, a paint's). Until one is set, records reach no one.
+  using FrameDispatchFunction = intptr_t (*)(CwFrame* frame, CsEditorEvent* event, void* context);
+
+  // Registers itself as the effect's editor; closed.
+  explicit CsShellVstEdit(VnFXEffectVST* effect);
+  // Closes an open window, then deletes the frame.
+  ~CsShellVstEdit() override;
+
+  // --- AEffEditor ---
+  // 783 x 465 at 0, 0 (the descriptor's editor size).
+  bool getRect(ERect** rect) override;
+  // False, leaving no window, without a frame, after an image failed to load, or when the
+  // parent is not a window.
+  bool open(void* parent) override;
+  void close() override;
+  void idle() override;
+  // Every bound control re-reads its parameter.
+  virtual void Refresh();
+
+  // --- CwParamIFace ---
+  float GetValue(int index) override;
+  float GetDefaultValue(int index) override;
+  void SetValue(int index, float value) override;
+  float GetNormalized(int index) override;
+  void SetNormalized(int index, float value) override;
+  void GetValueText(int index, char* buffer, int size) override;
+  void SetValueFromText(int index, const char* text) override;
+  void GetParamName(int index, char* buffer, int size) override;
+  const char* GetPlugName() override;
+  char* GetProgramName(char* buffer) override;
+  void LoadFactoryPreset(int row) override;
+  VnPresetMgr* GetPresetMgr() override;
+  VnfxC* GetEffect() override;
+  int SendEffectMessage(int message, int a, int b, void* out, void* out2, float x) override;
+  float GetSampleRate() override;
+  int GetNumInputs() override;
+  int GetNumOutputs() override;
+
+  // --- CwGuiHostIFace ---
+  int GetTransportState() override;
+  void CaptureMouse() override;
+  void ReleaseMouse() override;
+  void CaptureKeyboard() override;
+  void ReleaseKeyboard() override;
+  // At most one gesture is open: a new one ends the old one first. Only indices of
+  // parameters reach the host, at most one per parameter count.
+  void BeginEdit(const int* indices, int count) override;
+  void EndEdit(const int* indices, int count) override;
+  void SetLatencySeconds(float seconds) override;
+  const char* GetHostName() override { return "VST"; }
+
+  // --- The effect's side ---
+  // A parameter changed by the host or the effect; reaches the frame only while open.
+  void NotifyParamChanged(int index);
+  void NotifyPresetChanged();
+  // Sends the idle notification when 100 ms or more have passed since the last one.
+  void PostTimerTick();
+
+  void SetFrameDispatch(FrameDispatchFunction fn, void* context) {
+    frameDispatch = fn;
+    frameDispatchContext = context;
+  }
+  CwFrame* GetFrame() const { return frame; }
+  HWND GetWindow() const { return window; }
+  HWND GetEditWindow() const { return editWindow; }
+  bool IsClosed() const { return closed; }
+  bool IsGestureOpen() const { return gestureOpen; }
+
+  // The window procedures of the editor window and of its text-entry child.
+  static LRESULT CALLBACK VstEditorWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK VstEditChildWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+ private:
+  // The record's answer; 0 without a frame. The record may carry an answer back in y.
+  intptr_t Dispatch(CsEditorEvent* event);
+  intptr_t Notify(int code, intptr_t arg = 0, intptr_t sender = 0, intptr_t reserved1 = 0);
+  LRESULT OnEditorMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // A window key as an editor key (0 for keys the editor does not take) and a typed character.
+  static int MapVirtualKey(WPARAM key);
+  static bool IsCharacterForEditor(WPARAM character);
+  bool AcquireWindowClass();
+  void ReleaseWindowClass();
+
+  VnFXEffectVST* vst;
+  int gestureCount = 0;
+  CwFrame* frame = nullptr;
+  ERect rect{};
+  bool gestureOpen = false;
+  int* gestureIndices = nullptr;
+  int gestureCapacity = 0;
+  bool closed = true;
+  HWND window = nullptr;
+  HWND editWindow = nullptr;
+  DWORD lastTick = 0;
+
+  FrameDispatchFunction frameDispatch = nullptr;
+  void* frameDispatchContext = nullptr;
+};
