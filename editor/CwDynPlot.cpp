@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "effect/KvParamIndex.h"
 #include "effect/VnKV2Message.h"
@@ -147,25 +148,34 @@ void CwDynPlot::DrawFill(CwDrawContext* ctx) {
   const int h = local.bottom - local.top - kPlotHeightLess;
   const int floorY = local.bottom - kFloorFromBottom;
   CreateOffscreen(ctx, &local, &fill_);
-  {
-    CwPenSpec spec{kCurveColour, 0, kCurvePenWidth};
-    CwPen pen(&spec);
-    fill_.context->SelectPen(&pen);
-    double previous = 0.0;
-    for (int i = 1; i < n; ++i) {
-      double v = (levels_[static_cast<size_t>(i)] + kSpanDb) / kSpanDb;
-      const double level = v;
-      if (v >= 0.0) {
-        // The first column above the floor starts on the floor line.
-        if (previous < 0.0) v = 0.0;
-        const int x = local.left + i + kMargins.left;
-        CwPoint top{x, Trunc(floorY - h * v)};
-        CwPoint bottom{x, floorY};
-        fill_.context->MoveTo(&top);
-        fill_.context->LineTo(&bottom);
+  DIBSECTION section{};
+  if (!fill_.section || GetObjectA(fill_.section, sizeof section, &section) != static_cast<int>(sizeof section) ||
+      !section.dsBm.bmBits)
+    return;
+  // The lines are written straight into the buffer's pixels: the pixels a two-pixel pen's
+  // vertical line from the level down to the floor sets (the pen's square grows right and
+  // down; a line of no length sets nothing), without a clip test per pixel.
+  GdiFlush();
+  auto* pixels = static_cast<uint32_t*>(section.dsBm.bmBits);
+  const int width = section.dsBm.bmWidth, height = section.dsBm.bmHeight;
+  const uint32_t colour = static_cast<uint32_t>(GetRValue(kCurveColour)) << 16 |
+                          static_cast<uint32_t>(GetGValue(kCurveColour)) << 8 | GetBValue(kCurveColour);
+  double previous = 0.0;
+  for (int i = 1; i < n; ++i) {
+    double v = (levels_[static_cast<size_t>(i)] + kSpanDb) / kSpanDb;
+    const double level = v;
+    if (v >= 0.0) {
+      // The first column above the floor starts on the floor line.
+      if (previous < 0.0) v = 0.0;
+      const int x = local.left + i + kMargins.left;
+      const int top = Trunc(floorY - h * v);
+      if (top < floorY) {
+        for (int y = std::max(top, 0); y <= std::min(floorY, height - 1); ++y)
+          for (int px = std::max(x, 0); px <= std::min(x + kCurvePenWidth - 1, width - 1); ++px)
+            pixels[(height - 1 - y) * width + px] = colour;
       }
-      previous = level;
     }
+    previous = level;
   }
   SnapshotOffscreen(&fill_);
   if (!fill_.snapshot) return;

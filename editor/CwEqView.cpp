@@ -4,13 +4,16 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "common/VnPluginC.h"
 #include "common/VnProductDesc.h"
 #include "common/util/VnAlloc.h"
 #include "common/util/VnRegistry.h"
+#include "editor/KvEqTypeFlags.h"
 #include "effect/KvParamIndex.h"
+#include "effect/VnRtaConfig.h"
 #include "effect/VnKV2Message.h"
 #include "gui/CwCtlView.h"
 #include "gui/CwDrawContext.h"
@@ -20,6 +23,7 @@
 #include "gui/CwMath.h"
 #include "gui/CwParamIFace.h"
 #include "gui/CwPen.h"
+#include "gui/CwPopupMenu.h"
 #include "gui/CwValidMeterVal.h"
 #include "gui/CwViewContainer.h"
 
@@ -39,11 +43,10 @@ constexpr float kHeightSpanDb = 24.0f;
 constexpr CwRect kLabelRect{2, 15, 19, 197};
 constexpr int kLabelFrameHeight = 182;
 
-// The analyser: 31 bars whose level holders rest at -160 dB, fall back after 200 ms without a
-// reading, and count smaller values as more extreme.
+// The analyser: 31 bars whose level holders rest at -160 dB and fall back after 200 ms without
+// a valid reading.
 constexpr float kRtaRestDb = -160.0f;
 constexpr int kRtaHoldMs = 200;
-constexpr int kRtaDirection = 1;
 
 // Colours, 0x00BBGGRR.
 constexpr int Rgb(int r, int g, int b) { return r | g << 8 | b << 16; }
@@ -58,6 +61,12 @@ constexpr int kRtaFillColour = Rgb(81, 115, 140);
 constexpr int kHitRadius = 10;
 // A fine drag widens the band by 1/200 of the Width's normalised range per pixel.
 constexpr float kFinePixels = 200.0f;
+
+// The range menu opens from a press this close to the view's left edge, and rises above it.
+constexpr int kRangeMenuWidth = 20;
+constexpr int kRangeMenuRise = 50;
+// Room for one value text of the band menu.
+constexpr int kMenuTextSize = 16;
 
 // The editor command that deletes the selected band.
 constexpr int kCommandNotify = 100;
@@ -101,7 +110,7 @@ CwEqView::CwEqView(const CwRect* rect)
   ReadRegistrySettings();
   for (int q = 0; q < kRtaBands; ++q) {
     levels_[q] = kRtaRestDb;
-    rtaMeters_[q] = new CwValidMeterVal(kRtaRestDb, kRtaDirection, kRtaHoldMs);
+    rtaMeters_[q] = new CwValidMeterVal(kRtaRestDb, kCwMeterSmallerIsMore, kRtaHoldMs);
   }
 }
 
@@ -162,7 +171,7 @@ float CwEqView::XToFreq(int x) const {
 
 int CwEqView::FreqToX(float freq) const {
   if (!(freq > 0.0f)) return kMargins.left;
-  return Trunc(PointCount() * std::log(freq / kFirstFreq) / std::log(kDecades) + kMargins.left);
+  return Trunc(PointCount() * std::log(static_cast<double>(freq) / kFirstFreq) / std::log(kDecades) + kMargins.left);
 }
 
 float CwEqView::YToDb(int y) const { return lo_ + (hi_ - lo_) * (1.0f - plot_.YToNorm(y)); }
@@ -206,8 +215,10 @@ bool CwEqView::ComputeResponse() {
   FreeResponse();
   CwFrame* frame = FindFrame();
   if (!frame || !frame->GetParamIFace()) return false;
+  // A new sample rate is taken here, at the next drawing.
   const float rate = frame->GetSampleRate();
-  if (rate != gridSpec_.sampleRate || !grid_) SetSampleRate(rate > 0.0f ? rate : gridSpec_.sampleRate);
+  const float wanted = rate > 0.0f && std::isfinite(rate) ? rate : gridSpec_.sampleRate;
+  if (wanted != gridSpec_.sampleRate || !grid_) SetSampleRate(wanted);
   const int n = gridSpec_.count;
   if (!grid_ || n <= 0) return false;
   total_ = NewPowerArray(n);
@@ -376,9 +387,10 @@ void CwEqView::UpdateHandles() {
     handle.x = Trunc(plot_.NormToX(Normalized(FreqParam(b))));
     handle.y = zeroY;
     if (eqSection) {
-      // The filters without a height sit on the 0 dB line.
+      // The filters without a height (and types out of range) sit on the 0 dB line.
       const int type = static_cast<int>(Param(b * kKvParamsPerBand + kBandType));
-      const bool hasHeight = type >= kEqParametric && type <= kEqResonantHighShelf && (type < kEqLowpass || type > kEqBandpass);
+      const bool known = type >= kEqParametric && type <= kEqResonantHighShelf;
+      const bool hasHeight = known && (type < kEqLowpass || type > kEqBandpass);
       if (hasHeight) handle.y = DbToY(Param(b * kKvParamsPerBand + kBandHeight));
     }
   }
@@ -448,7 +460,142 @@ int CwEqView::HitTestHandles(int pt[2]) {
     Invalidate();
     return 1;
   }
+  CwFrame* frame = FindFrame();
+  if (frame && frame->IsFineAdjust(1)) {
+    if (pt[0] < kRangeMenuWidth)
+      ShowRangeMenu(pt);
+    else if (section_ == 0)
+      ShowBandMenu();
+  }
   return 0;
+}
+
+// The display ranges, with the analyser's settings while it is shown. The chosen index counts
+// the separators too.
+void CwEqView::ShowRangeMenu(int pt[2]) {
+  CwFrame* frame = FindFrame();
+  CwPopupMenu menu;
+  if (!frame || !menu.Create(0, nullptr)) return;
+  auto add = [&menu](const char* text, bool checked) {
+    CwMenuItem item;
+    item.flags = kCwMenuText | (checked ? kCwMenuChecked : 0);
+    item.text = text;
+    menu.AddItem(item);
+  };
+  auto separator = [&menu] {
+    CwMenuItem item;
+    item.flags = kCwMenuSeparator;
+    menu.AddItem(item);
+  };
+  add("6 dB", lo_ == -6.0f);
+  add("12 dB", lo_ == -12.0f);
+  add("24 dB", lo_ == -24.0f);
+  if (analyserShown_) {
+    separator();
+    add("48 dB", rtaRange_ == 48.0f);
+    add("96 dB", rtaRange_ == 96.0f);
+    add("144 dB", rtaRange_ == 144.0f);
+    separator();
+    add("RTA Pre EQ", pre_ == 1);
+    add("RTA Post EQ", pre_ == 0);
+    separator();
+    add("Show RTA Axis", showRtaAxis_ == 1);
+    add("Hide RTA Axis", showRtaAxis_ == 0);
+  }
+  CwRect screen;
+  GetScreenRect(&screen);
+  int index = -1;
+  menu.Show(screen.left + pt[0], screen.top + pt[1] - kRangeMenuRise, &index, nullptr, frame->GetWindow());
+  menu.Destroy();
+  const VnProductDesc* desc = gPlugin ? gPlugin->desc : nullptr;
+  const char* key = desc && desc->productInfo ? desc->productInfo->settingsKey : nullptr;
+  auto store = [key](const char* name, DWORD value) {
+    if (key) WriteRegistryDword(key, name, value);
+  };
+  bool chosen = true;
+  switch (index) {
+    case 0:
+    case 1:
+    case 2: {
+      const DWORD range = index == 0 ? 6 : index == 1 ? 12 : 24;
+      hi_ = static_cast<float>(range);
+      lo_ = -hi_;
+      store("KVEQRange", range);
+      break;
+    }
+    case 4:
+    case 5:
+    case 6: {
+      const DWORD range = index == 4 ? 48 : index == 5 ? 96 : 144;
+      rtaRange_ = static_cast<float>(range);
+      store("KVRTARange", range);
+      break;
+    }
+    case 8:
+    case 9:
+      pre_ = index == 8;
+      store("KVRTAPre", static_cast<DWORD>(pre_));
+      break;
+    case 11:
+    case 12:
+      showRtaAxis_ = index == 11;
+      store("KVRTAShow", static_cast<DWORD>(showRtaAxis_));
+      break;
+    default:
+      chosen = false;
+      break;
+  }
+  if (chosen && frame->GetParamIFace()) {
+    VnRtaConfig config{analyserShown_, pre_, section_};
+    frame->GetParamIFace()->SendEffectMessage(VnKV2MsgRtaConfig, 0, 0, &config, nullptr, 0.0f);
+  }
+  Invalidate();
+}
+
+// The active bands (On or Bypass), each with its circle, type, frequency, height and width
+// texts; the chosen one becomes the selected band.
+void CwEqView::ShowBandMenu() {
+  static constexpr const char* kCircles[kBandCount] = {"circle1.png", "circle2.png", "circle3.png", "circle4.png",
+                                                       "circle5.png", "circle6.png", "circle7.png", "circle8.png",
+                                                       "circle9.png", "circle10.png"};
+  CwFrame* frame = FindFrame();
+  CwParamIFace* params = frame ? frame->GetParamIFace() : nullptr;
+  CwPopupMenu menu;
+  if (!params || !menu.Create(kBandCount, kCircles)) return;
+  int listed[kBandCount];
+  int count = 0;
+  for (int b = 0; b < kBandCount; ++b) {
+    const int enable = static_cast<int>(Param(b * kKvParamsPerBand + kBandEnable));
+    if (enable == kBandOff) continue;
+    const int type = std::clamp(static_cast<int>(Param(b * kKvParamsPerBand + kBandType)), 0, kEqTypeCount - 1);
+    char typeText[kMenuTextSize], freq[kMenuTextSize], height[kMenuTextSize], width[kMenuTextSize];
+    params->GetValueText(b * kKvParamsPerBand + kBandType, typeText, kMenuTextSize);
+    params->GetValueText(b * kKvParamsPerBand + kBandFreq, freq, kMenuTextSize);
+    params->GetValueText(b * kKvParamsPerBand + kBandHeight, height, kMenuTextSize);
+    params->GetValueText(b * kKvParamsPerBand + kBandWidth, width, kMenuTextSize);
+    // The type text starts with its glyph and a blank, which a menu cannot show.
+    const char* typeName = std::strlen(typeText) >= 2 ? typeText + 2 : "";
+    char text[5 * kMenuTextSize + 16];
+    std::snprintf(text, sizeof text, "%s  %s  %s  %s  %s", typeName, freq,
+                  gKvEqTypeFlags[type] & kKvEqTypeNoHeight ? " " : height,
+                  gKvEqTypeFlags[type] & kKvEqTypeNoWidth ? " " : width, enable == kBandBypass ? "Bypassed" : "");
+    CwMenuItem item;
+    item.text = text;
+    item.bitmapIndex = b;
+    menu.AddItem(item);
+    listed[count++] = b;
+  }
+  CwRect screen, local;
+  GetScreenRect(&screen);
+  GetLocalRect(&local);
+  int index = -1;
+  menu.Show(screen.left + local.right, screen.top, &index, nullptr, frame->GetWindow());
+  menu.Destroy();
+  if (index >= 0 && index < count) {
+    selectedBand_ = listed[index];
+    if (selectBand_) selectBand_(this, selectedBand_);
+  }
+  Invalidate();
 }
 
 int CwEqView::OnMouseDown(int pt[2]) {

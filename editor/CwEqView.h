@@ -130,6 +130,8 @@ class CwEqView : public CwView {
   // A press on a handle: 1 and the handle is grabbed (and its band selected); 0 otherwise,
   // after any menu the press opened.
   int HitTestHandles(int pt[2]);
+  void ShowRangeMenu(int pt[2]);
+  void ShowBandMenu();
   void StartBandDrag(int pt[2]);
   void DragBand(int pt[2]);
   void SetLinked(CwCtlView* control, float value);
