@@ -19,5 +19,5 @@ extern const char* const gKvLookItems[kKvLookItemCount];
 inline constexpr int kKvGateLastMode = 1;
 inline constexpr int kKvCompLastMode = 4;
 // The EQ type items a side-chain EQ offers: "Lowpass" to "Bandpass".
-inline constexpr int kKvSideChainFirstType = 7;
-inline constexpr int kKvSideChainLastType = 10;
+inline constexpr int kKvSideChainFirstTypeItem = 7;
+inline constexpr int kKvSideChainLastTypeItem = 10;
