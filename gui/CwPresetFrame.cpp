@@ -260,12 +260,12 @@ void CwPresetFrame::OnChildNotify(const CwEvent* event) {
   switch (event->arg) {
     case kCwToolbarUndo:
       if (mgr) {
-        // The values go back to a preset as it was, name and all: like a load, the changes
-        // this causes do not mark the name.
+        // The values go back to a preset as it was, name and all: as after switching caches,
+        // the changes this causes mark nothing, and every preset name is matched again.
         SetLoading(1);
         mgr->Undo();
         SetLoading(0);
-        ShowName(mgr->GetCurrentName());
+        BroadcastPresetChanged(0);
       }
       break;
     case kCwToolbarCopy:

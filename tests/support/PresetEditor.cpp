@@ -35,6 +35,11 @@ std::string FactoryName(int row) {
   return std::string(name, strnlen(name, kFactoryPresetNameSize));
 }
 
+void PrintTo(const PresetSpec& preset, std::ostream* out) {
+  *out << "\"" << preset.name << "\" (" << preset.plug << "):";
+  for (float v : preset.values) *out << " " << v;
+}
+
 std::vector<PresetSpec> ReadPresetSpecs(const std::string& path) {
   std::vector<PresetSpec> out;
   FILE* file = std::fopen(path.c_str(), "rb");
@@ -74,6 +79,8 @@ void PresetEditorTest::SetUpEditor(const std::string& imageFolder) {
     presets->ToggleCache();
   }
   presets->ResetUndo();
+  // The folder outlives a test that starts again inside itself.
+  SeedUserPresets({});
 }
 
 namespace {
@@ -114,7 +121,11 @@ void PresetEditorTest::OpenEditor(const EditorOptions& options) {
   hostOptions.open = false;
   host_ = std::make_unique<EditorTestHost>(frame, hostOptions);
   host_->params().presetMgr = presets.get();
+  // As the instance has them: set through the adapter, which recorded each in the preset.
   Poke(options.startValues);
+  for (size_t i = 0; i < options.startValues.size(); ++i)
+    presets->SetValue(static_cast<int>(i), options.startValues[i]);
+  presets->ClearModified();
   host_->Open();
 }
 

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <functional>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@ struct PresetSpec {
   std::vector<float> values;
   bool operator==(const PresetSpec&) const = default;
 };
+// How a failed comparison shows a preset.
+void PrintTo(const PresetSpec& preset, std::ostream* out);
 
 // count values that differ per index and per seed, each inside its parameter's range.
 std::vector<float> InRangeValues(int seed, int count = kProductParams, int first = 0);
@@ -58,7 +61,9 @@ class PresetEditorTest : public DesktopTest {
     ParamEcho echo = ParamEcho::Immediate;
     int hostKind = 0;
     std::function<void(CwPresetFrame*)> build;
-    std::vector<float> startValues;  // the store's values when the editor opens (else defaults)
+    // The instance's values when the editor opens (else the defaults), in the store and in the
+    // current preset.
+    std::vector<float> startValues;
   };
   void OpenEditor();
   void OpenEditor(const EditorOptions& options);
