@@ -11,7 +11,9 @@
 #include "editor/CwEqBandEnableButton.h"
 #include "editor/CwEqView.h"
 #include "editor/CwKvAxisButton.h"
+#include "editor/KvDynSectionPresets.h"
 #include "editor/KvEditorLayout.h"
+#include "editor/KvEqSectionPresets.h"
 #include "editor/KvEqTypeFlags.h"
 #include "editor/KvMeterScales.h"
 #include "editor/KvPopupItems.h"
@@ -23,7 +25,9 @@
 #include "gui/CwParamIFace.h"
 #include "gui/CwPeakIndicator.h"
 #include "gui/CwPopupMenuCtl.h"
+#include "gui/CwPresetMenuPopup.h"
 #include "gui/CwSliderCtl.h"
+#include "gui/CwStaticText.h"
 #include "gui/CwTabContainer.h"
 
 namespace {
@@ -104,13 +108,47 @@ int ReadSetting(const char* name, int* value) {
   return 1;
 }
 
+// The section preset selectors: section name, first parameter and factory table of each.
+struct SectionPresets {
+  int slot;
+  const CwPopupMenuDesc* desc;
+  const char* name;
+  int firstParam;
+  const CwSectionPreset* table;
+  int rowCount;
+  int paramCount;
+};
+const SectionPresets kSectionPresets[] = {
+    {0, &gCwEqPresetPopupDesc, "EQ", kKvEqSectionFirstParam, gKvEqSectionPresets.data(), kKvEqSectionPresetCount,
+     kKvEqSectionParamCount},
+    {1, &gCwGatePresetPopupDesc, "Gate", kKvGateSectionFirstParam, gKvGateSectionPresets.data(),
+     kKvGateSectionPresetCount, kKvDynSectionParamCount},
+    {2, &gCwCompPresetPopupDesc, "Comp", kKvComp1SectionFirstParam, gKvCompSectionPresets.data(),
+     kKvCompSectionPresetCount, kKvDynSectionParamCount},
+    {3, &gCwCompPresetPopupDesc, "Comp", kKvComp2SectionFirstParam, gKvCompSectionPresets.data(),
+     kKvCompSectionPresetCount, kKvDynSectionParamCount},
+};
+const SectionPresets& SectionPresetsFor(int arg) {
+  switch (arg) {
+    case kKvCmdGatePreset:
+      return kSectionPresets[1];
+    case kKvCmdComp1Preset:
+      return kSectionPresets[2];
+    case kKvCmdComp2Preset:
+      return kSectionPresets[3];
+    default:
+      return kSectionPresets[0];
+  }
+}
+
 int Truncated(float value) { return std::isfinite(value) ? static_cast<int>(value) : 0; }
 
 }  // namespace
 
 int CwWrapBandIndex(int band, int step) { return WrapBandIndex(band, step); }
 
-CwKvGuiFrame::CwKvGuiFrame() : CwFrame(&kInitialRect), knobDesc_(kKnobDesc), knobCtlDesc_(gCwKnobCtlDesc) {
+CwKvGuiFrame::CwKvGuiFrame()
+    : CwPresetFrame(kKvEnable, &kInitialRect, &kCwDisplayFontWidths), knobDesc_(kKnobDesc), knobCtlDesc_(gCwKnobCtlDesc) {
   knobCtlDesc_.knobDesc = &knobDesc_;
 
   int value = 0;
@@ -233,8 +271,14 @@ void CwKvGuiFrame::CreateCommandControls() {
         if (c.arg == kKvCmdLook) look_ = popup;
         break;
       }
-      case kKvSectionPresets:
+      case kKvSectionPresets: {
+        const SectionPresets& p = SectionPresetsFor(c.arg);
+        auto* selector = new CwPresetMenuPopup(&rect, p.desc, p.name, p.firstParam, p.table, p.rowCount,
+                                               p.paramCount);
+        presetSelectors_[p.slot] = selector;
+        control = selector;
         break;
+      }
     }
     if (!control) continue;
     AddChild(control);
@@ -510,7 +554,15 @@ void CwKvGuiFrame::OnNotify(const CwEvent* event) {
       knobs_[kKvKnobWidth]->UpdateValueText();
     }
   }
-  CwFrame::OnNotify(event);
+  if (code == CwNotifyPresetChanged) {
+    // Emptied here; each selector shows its matching preset again when it hears the same
+    // notification after the frame.
+    for (CwPresetMenuPopup* selector : presetSelectors_) {
+      if (CwStaticText* text = selector->GetValueText()) text->SetText("");
+      selector->Invalidate();
+    }
+  }
+  CwPresetFrame::OnNotify(event);
 }
 
 void CwKvGuiFrame::OnPeakReadoutClick(const CwEvent* event) {
@@ -611,5 +663,5 @@ void CwKvGuiFrame::OnChildNotify(const CwEvent* event) {
     default:
       break;
   }
-  CwFrame::OnChildNotify(event);
+  CwPresetFrame::OnChildNotify(event);
 }

@@ -19,7 +19,7 @@
 #include "gui/CwKnob.h"
 #include "gui/CwKnobCtl.h"
 #include "editor/KvEditorCommands.h"
-#include "gui/CwFrame.h"
+#include "gui/CwPresetFrame.h"
 
 class CwButton;
 class CwDynView;
@@ -53,7 +53,7 @@ enum KvEqSection { kKvSectionEq = 0, kKvSectionGateSc = 1, kKvSectionComp1Sc = 2
 // band + step wrapped into 0..9 (below 0 gives 9, above 9 gives 0).
 int CwWrapBandIndex(int band, int step);
 
-class CwKvGuiFrame : public CwFrame {
+class CwKvGuiFrame : public CwPresetFrame {
  public:
   // Builds the whole view tree. Images that cannot be loaded set gGuiLoadFailed; the frame is
   // built all the same.

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "gui/CwSectionPreset.h"
+#include "gui/CwPresetMenuPopup.h"
 
 inline constexpr int kKvGateSectionPresetCount = 10;
 inline constexpr int kKvCompSectionPresetCount = 31;

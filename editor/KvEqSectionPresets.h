@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "gui/CwSectionPreset.h"
+#include "gui/CwPresetMenuPopup.h"
 
 inline constexpr int kKvEqSectionPresetCount = 60;
 inline constexpr int kKvEqSectionParamCount = 50;

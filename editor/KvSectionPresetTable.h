@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "gui/CwSectionPreset.h"
+#include "gui/CwPresetMenuPopup.h"
 
 template <typename Values>
 struct KvNamedSectionValues {
@@ -16,7 +16,7 @@ struct KvNamedSectionValues {
 
 constexpr CwSectionPreset KvMakeSectionPreset(const char* name, const float* values) {
   CwSectionPreset preset{};
-  for (int i = 0; i + 1 < kCwSectionPresetNameSize && name[i] != '\0'; ++i) preset.name[i] = name[i];
+  for (int i = 0; i + 1 < kFactoryPresetNameSize && name[i] != '\0'; ++i) preset.name[i] = name[i];
   preset.values = values;
   return preset;
 }

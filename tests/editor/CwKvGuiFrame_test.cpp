@@ -15,6 +15,7 @@
 #include "gui/CwMinMaxMeterBar.h"
 #include "gui/CwPeakIndicator.h"
 #include "gui/CwPopupMenuCtl.h"
+#include "gui/CwPresetMenuPopup.h"
 #include "gui/CwSliderCtl.h"
 #include "gui/CwStaticText.h"
 #include "gui/CwTabContainer.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-enum Kind { kKnob, kSlider, kButton, kBandButton, kAxis, kPopup, kTabs, kEqView, kDynView, kBar, kMinMax, kReadout };
+enum Kind { kKnob, kSlider, kButton, kBandButton, kAxis, kPopup, kPresets, kTabs, kEqView, kDynView, kBar, kMinMax, kReadout };
 
 bool IsKind(CwView* v, Kind kind) {
   switch (kind) {
@@ -32,7 +33,8 @@ bool IsKind(CwView* v, Kind kind) {
                          !dynamic_cast<CwKvAxisButton*>(v);
     case kBandButton: return dynamic_cast<CwEqBandEnableButton*>(v) != nullptr;
     case kAxis: return dynamic_cast<CwKvAxisButton*>(v) != nullptr;
-    case kPopup: return dynamic_cast<CwPopupMenuCtl*>(v) != nullptr;
+    case kPopup: return dynamic_cast<CwPopupMenuCtl*>(v) && !dynamic_cast<CwPresetMenuPopup*>(v);
+    case kPresets: return dynamic_cast<CwPresetMenuPopup*>(v) != nullptr;
     case kTabs: return dynamic_cast<CwTabContainer*>(v) != nullptr;
     case kEqView: return dynamic_cast<CwEqView*>(v) != nullptr;
     case kDynView: return dynamic_cast<CwDynView*>(v) != nullptr;
@@ -81,12 +83,16 @@ TEST_F(CwKvGuiFrameTest, BuildsTheViewTreeFromTheLayout) {
       {"Comp2 Enable", kButton, {568, 37, 626, 69}, 78, 100, 12},
       {"Add", kButton, {214, 254, 252, 286}, -1, 100, 13},
       {"Delete", kButton, {252, 254, 289, 286}, -1, 100, 14},
+      {"EQ presets", kPresets, {15, 298, 113, 338}, -1, 0, 0},
       {"EQ Type", kPopup, {15, 340, 113, 380}, 1, 100, 16},
       {"Pre", kButton, {9, 385, 58, 416}, 92, 100, 17},
       {"Post", kButton, {58, 385, 106, 416}, 92, 100, 18},
       {"band On/Bypass", kBandButton, {278, 318, 336, 350}, 0, 0, 19},
       {"BW Hi Enable", kButton, {117, 382, 175, 414}, 97, 100, 20},
       {"BW Lo Enable", kButton, {225, 382, 283, 414}, 95, 100, 21},
+      {"Gate presets", kPresets, {351, 66, 449, 106}, -1, 0, 0},
+      {"Comp1 presets", kPresets, {463, 66, 561, 106}, -1, 0, 0},
+      {"Comp2 presets", kPresets, {575, 66, 673, 106}, -1, 0, 0},
       {"SC Mon", kButton, {474, 326, 518, 358}, 74, 100, 25},
       {"Mode", kPopup, {350, 366, 428, 406}, 71, 100, 26},
       {"SC", kPopup, {441, 366, 519, 406}, 73, 100, 27},
@@ -113,9 +119,9 @@ TEST_F(CwKvGuiFrameTest, BuildsTheViewTreeFromTheLayout) {
       {"Comp2 level", kMinMax, {589, 136, 600, 209}, kNotBound, 0, 0},
       {"Comp2 gain", kMinMax, {636, 136, 647, 209}, kNotBound, 0, 0},
   };
-  // The toolbar's views come first; the product's views follow in this order.
-  const int first = frame_->GetChildCount() - static_cast<int>(std::size(rows));
-  ASSERT_GE(first, 0);
+  // The toolbar's nine buttons and its preset name come first; the product's views follow.
+  const int first = 10;
+  ASSERT_EQ(frame_->GetChildCount(), first + static_cast<int>(std::size(rows)));
   for (size_t i = 0; i < std::size(rows); ++i) {
     const Row& row = rows[i];
     CwView* view = frame_->GetChild(first + static_cast<int>(i));
@@ -144,6 +150,37 @@ TEST_F(CwKvGuiFrameTest, BuildsTheViewTreeFromTheLayout) {
   EXPECT_EQ(frame_->GetEqTabs()->GetSelectedTab(), 0);
   EXPECT_EQ(frame_->GetDynView()->GetPlot()->GetSectionBase(), 64);
   EXPECT_EQ(gGuiLoadFailed, 0);
+}
+
+// The four section preset selectors: their section, parameters and factory rows.
+TEST_F(CwKvGuiFrameTest, SectionPresetSelectors) {
+  Open();
+  struct Case {
+    int arg;
+    const char* plug;
+    const char* firstRow;
+    int rows;
+    const char* shown;  // the preset the factory defaults match
+  };
+  const Case cases[] = {
+      {kKvCmdEqPreset, "Kelvarine 5 EQ", "4-band Default", 60, "4-band Def..."},
+      {kKvCmdGatePreset, "Kelvarine 5 Gate", "Default", 10, ""},
+      {kKvCmdComp1Preset, "Kelvarine 5 Comp", "Default", 31, "Default"},
+      {kKvCmdComp2Preset, "Kelvarine 5 Comp", "Default", 31, "Default"},
+  };
+  for (const Case& c : cases) {
+    auto* selector = dynamic_cast<CwPresetMenuPopup*>(Command(c.arg));
+    ASSERT_NE(selector, nullptr) << c.arg;
+    EXPECT_EQ(selector->GetSectionPlug(), c.plug);
+    EXPECT_EQ(selector->GetItemCount(), c.rows) << c.arg;
+    EXPECT_EQ(selector->GetShownText(), c.shown) << c.arg;
+  }
+  // Choosing a factory row sets the section's parameters: "Tom Long Decay" on the gate.
+  desktop::QueueMenuAnswerByText({"Factory", "Tom Long Decay"});
+  Click(Centre(kKvLayoutGatePreset));
+  EXPECT_EQ(Value(KvDynIndex(kKvGate, kDynRatio)), 6.04681f);
+  EXPECT_EQ(Value(KvDynIndex(kKvGate, kDynRelease)), 268.617f);
+  EXPECT_EQ(dynamic_cast<CwPresetMenuPopup*>(Command(kKvCmdGatePreset))->GetShownText(), "Tom Long D...");
 }
 
 TEST_F(CwKvGuiFrameTest, PopupsOfferTheirItems) {
