@@ -155,8 +155,9 @@ CwKvGuiFrame::CwKvGuiFrame()
   if (ReadSetting("KVRTAEnable", &value)) rta_.enable = value;
   if (ReadSetting("KVRTAPre", &value)) rta_.pre = value;
   const char* rangeNames[kKvDynSectionCount] = {"KVGateRange", "KVComp1Range", "KVComp2Range"};
+  // A stored range the meters do not offer is ignored, so button and meter agree.
   for (int s = 0; s < kKvDynSectionCount; ++s)
-    if (ReadSetting(rangeNames[s], &value)) ranges_[s] = value;
+    if (ReadSetting(rangeNames[s], &value) && value >= 0 && value < kKvGainRangeCount) ranges_[s] = value;
 
   for (int p = 0; p < 3; ++p) panels_[p].Load(kPanelImages[p]);
   // The initial dynamics tab is Comp1's.

@@ -171,6 +171,7 @@ TEST_F(CwKvGuiFrameNotifyTest, GainMeterRanges) {
   EXPECT_NEAR(m.GetGainMeter(1)->MapValue(-6.0f), 5.0f / 6, 1e-6);
   EXPECT_NEAR(m.GetGainMeter(2)->MapValue(-6.0f), 0.75f, 1e-6);
   EXPECT_EQ(frame_->GetCommandControl(kKvCmdGateRange)->GetValue(), 3.0f);
+  EXPECT_EQ(frame_->GetCommandControl(kKvCmdComp1Range)->GetValue(), 0.0f);
 
   desktop::QueueMenuAnswerByText({"12 dB"});
   const KvPoint comp1Range = Centre(kKvLayoutComp1Range);
