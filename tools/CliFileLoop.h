@@ -21,10 +21,10 @@ struct CliFileLoopSettings {
 };
 
 struct CliFileLoopResult {
-  long long frames = 0;           // frames written
-  long long clippedSamples = 0;   // with countClipped: samples beyond full scale
-  float clippedPeak = 0.0f;       // the largest of them
-  std::string error;              // why the loop stopped before the input's end; empty when it did not
+  long long frames = 0;          // frames written
+  long long clippedSamples = 0;  // with countClipped: samples beyond full scale
+  float clippedPeak = 0.0f;      // the largest of them
+  std::string error;             // why the loop stopped before the input's end; empty when it did not
 };
 
 // inInfo is what opening in gave. The output must take processor.OutputCount() channels.

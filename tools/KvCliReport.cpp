@@ -70,7 +70,8 @@ void KvCliReport::Print(VnFxHostC& host, FILE* out) {
   VnMeterReading output{-144.0f, -144.0f, 0};
   if (host.Message(VnKV2MsgOutputMeter, 0, 0, &output, nullptr, 0.0f) == VnFxOk) {
     any = true;
-    std::fprintf(out, "  %-14s peak %6s  %6s\n", "Output", CliFixed(output.a, 1).c_str(), CliFixed(output.b, 1).c_str());
+    std::fprintf(out, "  %-14s peak %6s  %6s\n", "Output", CliFixed(output.a, 1).c_str(),
+                 CliFixed(output.b, 1).c_str());
   }
   VnMeterReading limiter{-144.0f, -144.0f, 0};
   if (host.Message(VnKV2MsgLimiterMeter, 0, 0, &limiter, nullptr, 0.0f) == VnFxOk) {
