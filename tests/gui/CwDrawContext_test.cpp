@@ -12,6 +12,7 @@
 #include "gui/CwFont.h"
 #include "gui/CwOffscreen.h"
 #include "gui/CwPen.h"
+#include "gui/CwView.h"
 #include "platform/win32/desktop.h"
 #include "tests/support/TestCanvas.h"
 #include "tests/support/TestDesktop.h"
@@ -338,7 +339,8 @@ TEST_F(CwDrawTest, OffscreenBuffersAreAddressedInTheirRectAndReleasedCompletely)
   int dcs = desktop::LiveDcCount(), objects = desktop::LiveGdiObjectCount();
   CwOffscreen record;
   CwRect rect{10, 5, 30, 20};
-  CwCreateOffscreen(&like.ctx, &rect, &record);
+  CwView owner(&rect, 0);
+  owner.CreateOffscreen(&like.ctx, &rect, &record);
   ASSERT_NE(record.context, nullptr);
   ASSERT_NE(record.context->dc, nullptr);
   BITMAP size{};
@@ -353,7 +355,7 @@ TEST_F(CwDrawTest, OffscreenBuffersAreAddressedInTheirRectAndReleasedCompletely)
   record.context->SelectPen(&pen);
   CwRect corner{10, 5, 12, 7};
   record.context->FillRect(&corner);
-  CwSnapshotOffscreen(&record);
+  owner.SnapshotOffscreen(&record);
   ASSERT_NE(record.snapshot, nullptr);
   EXPECT_EQ(record.snapshot->width, 20);
   {
@@ -366,12 +368,12 @@ TEST_F(CwDrawTest, OffscreenBuffersAreAddressedInTheirRectAndReleasedCompletely)
     EXPECT_EQ(out.canvas.Rgb(2, 2), 0u);
   }
   // A second buffer replaces the first entirely, objects still selected included.
-  CwCreateOffscreen(&like.ctx, &rect, &record);
+  owner.CreateOffscreen(&like.ctx, &rect, &record);
   EXPECT_EQ(fill.context, nullptr);
   EXPECT_EQ(pen.context, nullptr);
   EXPECT_EQ(record.snapshot, nullptr);
-  CwSnapshotOffscreen(&record);
-  CwDeleteOffscreen(&record);
+  owner.SnapshotOffscreen(&record);
+  owner.DeleteOffscreen(&record);
   EXPECT_EQ(record.context, nullptr);
   EXPECT_EQ(record.snapshot, nullptr);
   EXPECT_EQ(desktop::LiveDcCount(), dcs);

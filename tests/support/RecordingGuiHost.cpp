@@ -2,11 +2,13 @@
 
 #include <string>
 
-void RecordingGuiHost::BeginEdit(const int*, int count) {
+void RecordingGuiHost::BeginEdit(const int* indices, int count) {
+  beginIndices.assign(indices, indices + (indices && count > 0 ? count : 0));
   log_->Add("BeginEdit " + std::to_string(count) + " loading " + std::to_string(loading));
 }
 
-void RecordingGuiHost::EndEdit(const int*, int count) {
+void RecordingGuiHost::EndEdit(const int* indices, int count) {
+  endIndices.assign(indices, indices + (indices && count > 0 ? count : 0));
   log_->Add("EndEdit " + std::to_string(count) + " loading " + std::to_string(loading));
 }
 

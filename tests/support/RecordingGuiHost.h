@@ -2,6 +2,8 @@
 // edit gesture saw.
 #pragma once
 
+#include <vector>
+
 #include "gui/CwGuiHostIFace.h"
 #include "tests/support/CallLog.h"
 
@@ -19,6 +21,10 @@ class RecordingGuiHost : public CwGuiHostIFace {
   void EndEdit(const int* indices, int count) override;
   void SetLatencySeconds(float seconds) override;
   const char* GetHostName() override { return "VST"; }
+
+  // The indices of the last BeginEdit and EndEdit.
+  std::vector<int> beginIndices;
+  std::vector<int> endIndices;
 
  private:
   CallLog* log_;

@@ -1,0 +1,165 @@
+// The host face of our Pro Tools plug-in library: a small simulated Pro Tools that tests and
+// tools drive. Product code never includes this.
+//
+// An Instance plays the host's part for one plug-in instance: it makes the process from an
+// effect type (set-up first), connects the channels of the type's stem formats and, when
+// asked, the key input, renders real-time blocks (the bypass state comes from the master-bypass
+// control) and AudioSuite passes (BeginPass, then blocks until the whole selection came out,
+// with the latency the process removes), plays automation into controls, records the touches,
+// writes and releases the process tells it, saves and restores the controls chunk, gives the
+// process its idle time and opens the plug-in window the editor goes into.
+//
+// Threads, as in the host: Create, the connections, Idle, the chunk and the window on the
+// user-interface thread; RenderRealTime on one audio thread; Automate on any thread (the
+// host's automation thread); the gesture log may be read from any thread.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/protools/CEffectProcessAS.h"
+#include "platform/protools/CEffectType.h"
+#include "platform/win32/win32_types.h"
+
+namespace ptsim {
+
+// What the host hears of a process's controls.
+class GestureSink {
+ public:
+  virtual ~GestureSink() = default;
+  virtual void Touched(int control) = 0;
+  // The plug-in changed a control's value itself (its editor).
+  virtual void Written(int control, int value) = 0;
+  virtual void Released(int control) = 0;
+};
+
+// The host's side of the library objects.
+class Access {
+ public:
+  static void SetGestureSink(CProcess& process, GestureSink* sink) { process.gestureSink_ = sink; }
+  // A value from the host (automation, a control surface): stored as the control takes it,
+  // then applied and shown, without telling the host back.
+  static ComponentResult HostSetControlValue(CProcess& process, int control, int value) {
+    return process.StoreControlValue(control, value, false);
+  }
+  // The library's block: ProcessBlock with the bypass state, then the meters.
+  static int RenderBlock(CEffectProcessAS& process) { return process.RenderBlock(); }
+};
+
+// Host window references for DigiExt ordinal 7. References are never reused.
+PtWindowRef RegisterHostWindow(HWND window);
+void ForgetHostWindow(PtWindowRef window);
+
+struct Gesture {
+  enum Kind { kTouch, kWrite, kRelease };
+  Kind kind;
+  int control;
+  int value;  // the value written; 0 for touches and releases
+  bool operator==(const Gesture&) const = default;
+};
+
+struct InstanceOptions {
+  int sampleRate = 44100;
+  // Frames of each host channel buffer: the largest block the host renders.
+  int maxBlock = 4096;
+  // Connect the inputs and outputs of the type's stem formats after set-up.
+  bool connectChannels = true;
+  // Also connect the key input.
+  bool connectKey = false;
+};
+
+// One AudioSuite pass.
+struct PassResult {
+  // One vector per output of the type, as long as the selection.
+  std::vector<std::vector<float>> outputs;
+  // Samples output 1 delivered for each block, in order.
+  std::vector<int> delivered;
+  // Samples fed into input 1: the selection and the silence after it.
+  size_t inputFed = 0;
+};
+
+class Instance : public GestureSink {
+ public:
+  // Null when the type made no process or its set-up refused the instance; *result says why.
+  static std::unique_ptr<Instance> Create(CEffectType& type, const InstanceOptions& options = {},
+                                          ComponentResult* result = nullptr);
+  ~Instance() override;
+  Instance(const Instance&) = delete;
+  Instance& operator=(const Instance&) = delete;
+
+  CEffectProcess& Process() { return *process_; }
+  // Null when the type's process does not render blocks.
+  CEffectProcessAS* ProcessAS() { return processAS_; }
+  // The process's answer to the request before set-up.
+  ComponentResult RequestAnswer() const { return requestAnswer_; }
+  int SampleRate() const { return options_.sampleRate; }
+  int MaxBlock() const { return options_.maxBlock; }
+
+  // --- Connections: a host buffer of MaxBlock frames per channel ---
+  ComponentResult ConnectInput(int channel);
+  ComponentResult ConnectOutput(int channel);
+  ComponentResult DisconnectInput(int channel);
+  ComponentResult DisconnectOutput(int channel);
+  ComponentResult ConnectKey() { return ConnectInput(process_->GetKeyChannel()); }
+  ComponentResult DisconnectKey() { return DisconnectInput(process_->GetKeyChannel()); }
+  bool InputConnected(int channel) const;
+  bool OutputConnected(int channel) const;
+
+  // --- Real time ---
+  // One block of frames (1 .. MaxBlock): main[c] feeds input c + 1 for each connected input
+  // of the type, key the key input when it is connected (null reads silence); output c + 1 is
+  // written to outputs[c] for each connected output of the type. Answers output 1's delivered
+  // samples, 0 for a bad block. Allocates nothing.
+  int RenderRealTime(const float* const* main, const float* key, float* const* outputs, int frames);
+
+  // --- AudioSuite ---
+  // A pass over a selection (source[c] feeds input c + 1; the key from key when given) in
+  // blocks of blockSize, continued with silence until every output has the selection's
+  // length. Empty when the process is not an AudioSuite process or blockSize is bad.
+  PassResult RenderAudioSuite(const std::vector<std::vector<float>>& source, const std::vector<float>* key,
+                              int blockSize);
+
+  // --- Controls ---
+  // A value from the host's automation or a control surface.
+  ComponentResult Automate(int control, int value);
+  // The host's bypass button: the master-bypass control on or off.
+  ComponentResult SetBypass(bool on);
+  std::vector<Gesture> Gestures() const;
+  void ClearGestures();
+
+  // --- Session state ---
+  std::vector<uint8_t> SaveChunk() const;
+  ComponentResult RestoreChunk(const std::vector<uint8_t>& chunk);
+
+  // --- User-interface thread ---
+  void Idle() { process_->Idle(); }
+  // The host's plug-in window for the editor, width x height client pixels, and its reference
+  // (the same window while it is open).
+  PtWindowRef OpenPlugInWindow(int width, int height);
+  HWND PlugInWindow() const { return window_; }
+  void ClosePlugInWindow();
+
+ private:
+  explicit Instance(const InstanceOptions& options) : options_(options) {}
+
+  void Touched(int control) override;
+  void Written(int control, int value) override;
+  void Released(int control) override;
+
+  // Counts of the connected inputs for the next block.
+  void SetInputCounts(int frames);
+
+  InstanceOptions options_;
+  CEffectProcess* process_ = nullptr;
+  CEffectProcessAS* processAS_ = nullptr;
+  ComponentResult requestAnswer_ = kPtNoErr;
+  std::vector<float> inputBuffers_[CEffectProcess::kMaxChannels];
+  std::vector<float> outputBuffers_[CEffectProcess::kMaxChannels];
+  mutable std::mutex gestureLock_;
+  std::vector<Gesture> gestures_;
+  HWND window_ = nullptr;
+  PtWindowRef windowRef_ = 0;
+};
+
+}  // namespace ptsim

@@ -1,0 +1,132 @@
+// The host's three threads at once on one instance: the audio thread renders, the automation
+// thread plays control values, and the user-interface thread does what the editor and the host
+// do there. Run under ThreadSanitizer, this shows that the adapter and the preset manager are
+// only ever used from the user-interface thread.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <climits>
+#include <thread>
+#include <vector>
+
+#include "common/VnFxHostC.h"
+#include "common/VnfxC.h"
+#include "effect/KvParamIndex.h"
+#include "shells/protools/RtasControlValue.h"
+#include "tests/shells/protools/RtasTestHost.h"
+#include "tests/support/TestDesktop.h"
+
+namespace {
+
+class RtasThreadsTest : public DesktopTest {};
+
+std::atomic<int> gNotifiedElsewhere{0};
+std::atomic<int> gNotified{0};
+std::thread::id gUiThread;
+
+class CountingProcess : public CTemplateProcessAS {
+ protected:
+  void NotifyEditor(int) override {
+    gNotified.fetch_add(1);
+    if (std::this_thread::get_id() != gUiThread) gNotifiedElsewhere.fetch_add(1);
+  }
+};
+
+CEffectProcess* NewCountingProcess() { return new CountingProcess(); }
+
+TEST_F(RtasThreadsTest, AutomationAudioAndTheEditorAtOnce) {
+  gUiThread = std::this_thread::get_id();
+  gNotified = 0;
+  gNotifiedElsewhere = 0;
+  auto type = MakeType(kPtRealTime, 1, 1, NewCountingProcess);
+  ptsim::InstanceOptions options;
+  options.connectKey = true;
+  auto instance = MakeInstance(*type, options);
+  CTemplateProcessAS& shell = Shell(*instance);
+
+  // What the automation thread plays: values computed before it starts.
+  const int comp1Look = KvDynIndex(kKvComp1, kDynLook);
+  const int automated[] = {KvDynIndex(kKvComp1, kDynEnable), comp1Look,
+                           KvDynIndex(kKvComp1, kDynThresh), KvBandIndex(2, kBandFreq),
+                           KvBandIndex(2, kBandHeight),      KvDynIndex(kKvGate, kDynEnable)};
+  // Eight values from the bottom to the top of each control, in a different order per lane.
+  std::vector<std::vector<int>> lanes;
+  for (size_t a = 0; a < std::size(automated); ++a) {
+    std::vector<int> lane;
+    for (size_t step = 0; step < 8; ++step)
+      lane.push_back(UnitsToControlValue(static_cast<double>((step * (a + 3)) % 8), 0.0, 7.0));
+    lanes.push_back(lane);
+  }
+  // What the editor sets on the user-interface thread.
+  const int edited = KvDynIndex(kKvComp2, kDynRatio);
+
+  constexpr int kBlocks = 300;
+  constexpr int kFrames = 256;
+  const Channels in = {TestSignal(kFrames * kBlocks, 1), TestSignal(kFrames * kBlocks, 2)};
+  const Signal key = TestSignal(kFrames * kBlocks, 3);
+  std::atomic<bool> audioDone{false};
+  std::atomic<bool> automationDone{false};
+
+  // Each thread does a fixed amount of work and the audio thread keeps going until the
+  // automation is done, so they overlap however the scheduler runs them.
+  constexpr int kRounds = 200;
+  std::thread audio([&] {
+    Channels out(2, Signal(kFrames));
+    float* outputs[2] = {out[0].data(), out[1].data()};
+    for (int b = 0; b < kBlocks || !automationDone; ++b) {
+      const int at = (b % kBlocks) * kFrames;
+      const float* main[2] = {in[0].data() + at, in[1].data() + at};
+      instance->RenderRealTime(main, key.data() + at, outputs, kFrames);
+      std::this_thread::yield();
+    }
+    audioDone = true;
+  });
+  std::thread automation([&] {
+    for (int round = 0; round < kRounds; ++round) {
+      for (size_t a = 0; a < std::size(automated); ++a)
+        instance->Automate(automated[a] + 2, lanes[a][static_cast<size_t>(round) % lanes[a].size()]);
+      instance->SetBypass(round % 5 == 4);
+      std::this_thread::yield();
+    }
+    automationDone = true;
+  });
+
+  int editorValue = 0;
+  do {
+    instance->Idle();
+    shell.TouchControl(edited + 2);
+    shell.PassControlValue(edited + 2, editorValue += 99991);
+    shell.ReleaseControl(edited + 2);
+    short latency = 0;
+    shell.GetLatency(&latency);
+    shell.ReadMeter(0);
+    instance->SaveChunk();
+    std::this_thread::yield();
+  } while (!automationDone || !audioDone);
+  audio.join();
+  automation.join();
+  instance->Idle();
+
+  EXPECT_GT(gNotified.load(), 0);
+  EXPECT_EQ(gNotifiedElsewhere.load(), 0);
+  // Controls and effect agree once the last hand-over is taken.
+  VnFxHostC* host = shell.GetHost();
+  for (int index : automated) {
+    float min = 0.0f;
+    float max = 0.0f;
+    host->GetEffect()->GetMin(index, &min);
+    host->GetEffect()->GetMax(index, &max);
+    float value = 0.0f;
+    host->GetParamValue(index, &value);
+    const int control = index + 2;
+    const auto* stepped = dynamic_cast<const CPluginControl_Discrete*>(shell.GetControl(control));
+    const float expected = stepped ? min + stepped->GetDiscreteValue()
+                                   : static_cast<float>(ControlValueToUnits(shell.GetControlValue(control), min, max));
+    EXPECT_EQ(value, expected) << index;
+  }
+  short latency = 0;
+  shell.GetLatency(&latency);
+  EXPECT_EQ(latency, host->GetEffect()->GetLatency());
+}
+
+}  // namespace
