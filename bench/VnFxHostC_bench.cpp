@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchCounters.h"
 #include "common/VnFxHostC.h"
 #include "common/VnPluginC.h"
 #include "effect/KvParamIndex.h"
@@ -165,11 +166,8 @@ struct Rig {
   bool ok = false;
 };
 
-// Time per stereo frame (shown in ns); times real time is 1e9 / (ns per frame x rate).
-void Report(benchmark::State& state, int block) {
-  state.counters["per_stereo_frame"] =
-      benchmark::Counter(block, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
+// Times real time is 1e9 / (ns per frame x rate).
+void Report(benchmark::State& state, int block) { ReportTimePer(state, "frame", block); }
 
 void BM_StripAllOn(benchmark::State& state) {
   const double rate = static_cast<double>(state.range(0));
