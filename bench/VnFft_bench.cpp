@@ -20,6 +20,7 @@ void BM_RealFft(benchmark::State& state) {
     RealFftWithTable(data.data(), n, twiddles);
     benchmark::DoNotOptimize(data.data());
   }
+  FftReleaseTwiddles(twiddles);
 }
 BENCHMARK(BM_RealFft)->Arg(2048)->Arg(4096)->Arg(8192)->Arg(16384);
 

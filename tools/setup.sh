@@ -1,7 +1,7 @@
 # Sourced by run.sh and test.sh: installs what the build needs on a Debian machine, and only
 # what is missing (apt-get update runs only when something must be installed).
 
-kv_packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev libsndfile1-dev libfreetype-dev fonts-dejavu-core locales)
+kv_packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev libsndfile1-dev libfreetype-dev fonts-dejavu-core libexpat1-dev locales)
 
 # Another package manager run (unattended upgrades, another terminal) holds its lock for a
 # while: wait this long for it, trying again every kv_apt_retry_seconds.

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <new>
 #include <numbers>
 #include <utility>
 
@@ -10,11 +11,13 @@
 
 namespace {
 
-// Tables are never released before the module unloads, so a reader that found one can keep it.
+// Tables are only freed at the module's unload and only when no one holds them, so a reader
+// that found one can keep it as long as it holds it.
 struct TwiddleNode {
   int n;
   float* table;
-  TwiddleNode* next;
+  std::atomic<TwiddleNode*> next;
+  std::atomic<int> holds;
 };
 
 std::atomic<TwiddleNode*> gTwiddleHead{nullptr};
@@ -22,9 +25,15 @@ std::mutex gTwiddleCreate;
 
 bool IsFftSize(int n) { return n >= 4 && (n & (n - 1)) == 0; }
 
+// Takes a hold of the table for n when it exists.
 const float* FindTwiddles(int n) {
-  for (TwiddleNode* node = gTwiddleHead.load(std::memory_order_acquire); node; node = node->next)
-    if (node->n == n) return node->table;
+  for (TwiddleNode* node = gTwiddleHead.load(std::memory_order_acquire); node;
+       node = node->next.load(std::memory_order_acquire)) {
+    if (node->n == n) {
+      node->holds.fetch_add(1, std::memory_order_relaxed);
+      return node->table;
+    }
+  }
   return nullptr;
 }
 
@@ -47,11 +56,11 @@ const float* FftTwiddles(int n) {
   const long long bytes = 2LL * n * static_cast<long long>(sizeof(float));
   if (bytes > 0x7fffffff) return nullptr;
   auto* table = static_cast<float*>(MemAlloc(static_cast<int>(bytes)));
-  auto* node = static_cast<TwiddleNode*>(MemAlloc(static_cast<int>(sizeof(TwiddleNode))));
-  if (!table || !node) {
+  void* nodeMemory = MemAlloc(static_cast<int>(sizeof(TwiddleNode)));
+  if (!table || !nodeMemory) {
     // The caller goes on without this size; the process never ends over it.
     MemFree(table);
-    MemFree(node);
+    MemFree(nodeMemory);
     return nullptr;
   }
   for (int i = 0; i < n; ++i) {
@@ -59,11 +68,35 @@ const float* FftTwiddles(int n) {
     table[2 * i] = static_cast<float>(std::cos(angle));
     table[2 * i + 1] = static_cast<float>(-std::sin(angle));
   }
-  node->n = n;
-  node->table = table;
-  node->next = gTwiddleHead.load(std::memory_order_relaxed);
+  auto* node = new (nodeMemory) TwiddleNode{n, table, {gTwiddleHead.load(std::memory_order_relaxed)}, {1}};
   gTwiddleHead.store(node, std::memory_order_release);
   return table;
+}
+
+void FftReleaseTwiddles(const float* table) {
+  if (!table) return;
+  for (TwiddleNode* node = gTwiddleHead.load(std::memory_order_acquire); node;
+       node = node->next.load(std::memory_order_acquire)) {
+    if (node->table == table) {
+      node->holds.fetch_sub(1, std::memory_order_acq_rel);
+      return;
+    }
+  }
+}
+
+void FftFreeUnusedTwiddles() {
+  std::lock_guard<std::mutex> lock(gTwiddleCreate);
+  std::atomic<TwiddleNode*>* link = &gTwiddleHead;
+  while (TwiddleNode* node = link->load(std::memory_order_acquire)) {
+    if (node->holds.load(std::memory_order_acquire) > 0) {
+      link = &node->next;
+      continue;
+    }
+    link->store(node->next.load(std::memory_order_relaxed), std::memory_order_release);
+    MemFree(node->table);
+    node->~TwiddleNode();
+    MemFree(node);
+  }
 }
 
 bool RealFft(float* data, int n) {
@@ -71,6 +104,7 @@ bool RealFft(float* data, int n) {
   const float* twiddles = FftTwiddles(n);
   if (!twiddles) return false;
   RealFftWithTable(data, n, twiddles);
+  FftReleaseTwiddles(twiddles);
   return true;
 }
 

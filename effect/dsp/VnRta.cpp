@@ -136,6 +136,7 @@ VnRta* RtaCreate(int channels, const RtaBandConfig* config, int historyLength) {
 
 void RtaFree(VnRta* rta) {
   if (!rta) return;
+  FftReleaseTwiddles(rta->twiddles);
   MemFree(rta->frames[0]);
   rta->~VnRta();
   MemFree(rta);

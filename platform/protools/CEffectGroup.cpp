@@ -1,5 +1,7 @@
 #include "platform/protools/CEffectGroup.h"
 
+#include <utility>
+
 #include "platform/protools/CEffectType.h"
 
 CEffectGroup::CEffectGroup() = default;
@@ -17,7 +19,8 @@ void CEffectGroup::DefinePlugInNamesAndVersion(const char* names, int flag) {
 }
 
 void CEffectGroup::AddEffectType(CEffectType* type) {
-  if (type) types_.emplace_back(type);
+  std::unique_ptr<CEffectType> owned(type);
+  if (owned) types_.push_back(std::move(owned));
 }
 
 CEffectType* CEffectGroup::GetEffectType(int index) const {

@@ -27,7 +27,8 @@ class CEffectGroup {
   void AddGestalt(int option) { options_.insert(option); }
   // The library-wide switch of this module's library.
   void SetLibrarySwitch(int on) { librarySwitch_ = on; }
-  // Takes ownership; a null type is ignored.
+  // Takes ownership; a null type is ignored. When memory runs out the type is deleted and
+  // std::bad_alloc thrown, so a caller never has to know whether it still owns the type.
   void AddEffectType(CEffectType* type);
 
   // The group's own definition of its effect types; called once after construction.

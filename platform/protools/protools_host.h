@@ -12,12 +12,19 @@
 // Threads, as in the host: Create, the connections, Idle, the chunk and the window on the
 // user-interface thread; RenderRealTime on one audio thread; Automate on any thread (the
 // host's automation thread); the gesture log may be read from any thread.
+//
+// A Module plays the host's part for one plug-in module file: it loads it by path, opens it
+// with its module handle, asks it for its process group (whose effect types Instance makes
+// instances of) and reads the resources it carries.
 #pragma once
 
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "platform/protools/CEffectGroup.h"
 #include "platform/protools/CEffectProcessAS.h"
 #include "platform/protools/CEffectType.h"
 #include "platform/win32/win32_types.h"
@@ -45,6 +52,51 @@ class Access {
   }
   // The library's block: ProcessBlock with the bypass state, then the meters.
   static int RenderBlock(CEffectProcessAS& process) { return process.RenderBlock(); }
+};
+
+// The bytes of resource `name` of type `type` in language `language` that the module file at
+// path carries; nothing when the file is not a module of this machine, is damaged or has no
+// such resource.
+std::optional<std::string> ReadModuleResource(const std::string& path, const std::string& type, const std::string& name,
+                                              int language);
+
+// One plug-in module, loaded with dlopen (every symbol bound at once, nothing shared with
+// other modules), opened through WinPlugInOpen with its module handle (its load address, as
+// the window stand-in names modules) and asked for its group through NewPlugIn. The
+// destructor closes the module (WinPlugInClose: the last close deletes the group) and unloads
+// it. keepLoaded leaves the module in memory after the unload, as a host that never unloads
+// plug-ins does, so whatever it keeps for the process stays its own.
+class Module {
+ public:
+  explicit Module(const std::string& path, bool keepLoaded = false);
+  ~Module();
+  Module(const Module&) = delete;
+  Module& operator=(const Module&) = delete;
+
+  // Loaded and opened, with or without a group.
+  bool IsOpen() const { return opened_; }
+  // Why the module could not be loaded or opened.
+  const std::string& Error() const { return error_; }
+  const std::string& Path() const { return path_; }
+  HINSTANCE Handle() const { return handle_; }
+  // The module's group; null when it made none.
+  CEffectGroup* Group() const { return group_; }
+  // The group's type with this code; null when there is none.
+  CEffectType* FindEffectType(OSType typeId) const;
+  // An exported symbol of the module; null when it exports none of that name.
+  void* Symbol(const char* name) const;
+  std::optional<std::string> Resource(const std::string& type, const std::string& name, int language) const {
+    return ReadModuleResource(path_, type, name, language);
+  }
+
+ private:
+  std::string path_;
+  void* library_ = nullptr;
+  HINSTANCE handle_ = nullptr;
+  bool opened_ = false;
+  int (*close_)(HINSTANCE) = nullptr;
+  CEffectGroup* group_ = nullptr;
+  std::string error_;
 };
 
 // Host window references for DigiExt ordinal 7. References are never reused.

@@ -40,6 +40,15 @@ VstPluginMainProc Module::Entry(const char* name) const {
   return reinterpret_cast<VstPluginMainProc>(dlsym(handle_, name));
 }
 
+void* Module::Symbol(const char* name) const { return handle_ && name ? dlsym(handle_, name) : nullptr; }
+
+bool Module::IsInProcess(const std::string& path) {
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (!handle) return false;
+  dlclose(handle);
+  return true;
+}
+
 Host::Host()
     : inputConnected_(kMaxPins, true), outputConnected_(kMaxPins, true), callCounts_(kOpcodeSlots, 0) {
   time_.sampleRate = 44100.0;

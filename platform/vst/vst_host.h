@@ -29,6 +29,10 @@ class Module {
   const std::string& Error() const { return error_; }
   // The entry a host looks up: "VSTPluginMain", or "main" for older hosts. Null when absent.
   VstPluginMainProc Entry(const char* name = "VSTPluginMain") const;
+  // Any other exported symbol; null when absent.
+  void* Symbol(const char* name) const;
+  // Whether the module at path is in the process now (loaded by anyone, not unloaded yet).
+  static bool IsInProcess(const std::string& path);
 
  private:
   void* handle_ = nullptr;

@@ -113,7 +113,7 @@ ComponentResult CTemplateProcess::SetUpEffect() {
   // No key input until the host connects one.
   host_->GetEffect()->SetSideChainChannels(0);
 
-  auto* bypass = new CPluginControl_OnOff(kBypassId, "Master Bypass\nBypass", 0, kPtControlAutomatable);
+  auto* bypass = new CPluginControl_OnOff(kBypassId, kRtasBypassControlName, 0, kPtControlAutomatable);
   if (ComponentResult r = AddControl(bypass)) return r;
   DefineMasterBypassControlIndex(1);
   outputChannels = GetNumOutputs();

@@ -12,6 +12,7 @@
 #include "common/util/VnMessageBox.h"
 #include "gui/CwBitmap.h"
 #include "gui/CwFrame.h"
+#include "gui/CwWindowEvents.h"
 #include "platform/win32/win32_system.h"
 #include "shells/vst/VnFXEffectVST.h"
 #include "shells/vst/VstModule.h"
@@ -110,10 +111,11 @@ bool CsShellVstEdit::open(void* parent) {
   }
   if (!window) {
     if (!AcquireWindowClass()) return false;
-    const VnProductDesc* desc = plugin->desc;
+    CwRect size{0, 0, 0, 0};
+    frame->GetRect(&size);
     window = CreateWindowExA(0, plugin->GetWindowClassName(), kEditorTitle, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
-                             0, 0, desc->editorWidth, desc->editorHeight, static_cast<HWND>(parent), nullptr,
-                             gModuleInstance, this);
+                             0, 0, size.Width(), size.Height(), static_cast<HWND>(parent), nullptr, gModuleInstance,
+                             this);
     // A parent the window system does not know (a host's native window) gives no window;
     // the editor then reports that it could not open rather than drawing nowhere.
     if (!window) {
@@ -133,6 +135,9 @@ bool CsShellVstEdit::open(void* parent) {
   AEffEditor::open(parent);
   Refresh();
   closed = false;
+  // The editor shows its controls at once, not at the host's next idle.
+  InvalidateRect(window, nullptr, FALSE);
+  UpdateWindow(window);
   return true;
 }
 
@@ -157,40 +162,39 @@ void CsShellVstEdit::PostTimerTick() {
   const DWORD now = GetTickCount();
   // Unsigned difference: right across the clock's wrap at 2^32 ms.
   if (static_cast<DWORD>(now - lastTick) < kIdleIntervalMs) return;
-  if (frame) Notify(kCsNotifyIdle);
   lastTick = now;
+  // Hosts that send no idle still get automation from other threads shown: the window's own
+  // timer brings it here.
+  if (vst && vst->OnUiThread()) vst->SyncFromHost();
+  if (frame) Notify(CwNotifyIdle);
 }
 
-void CsShellVstEdit::Refresh() { Notify(kCsNotifyRefreshAll); }
+void CsShellVstEdit::Refresh() { Notify(CwNotifyRefreshAll); }
 
 void CsShellVstEdit::NotifyParamChanged(int index) {
-  if (!closed) Notify(kCsNotifyParamChanged, index);
+  if (!closed) Notify(CwNotifyParamChanged, index);
 }
 
 void CsShellVstEdit::NotifyPresetChanged() {
   if (frame && GetPresetMgr()) {
-    CsEditorEvent event{};
-    event.type = kCsEventNotify;
-    event.x = kCsNotifyPresetChanged;
-    event.aux = 0;
+    CwEvent event{};
+    event.type = CwEventNotify;
+    event.code = CwNotifyPresetChanged;
+    event.aux = 0;  // match the preset name again
     Dispatch(&event);
   }
 }
 
-intptr_t CsShellVstEdit::Dispatch(CsEditorEvent* event) {
-  if (!frame || !frameDispatch) return 0;
-  return frameDispatch(frame, event, frameDispatchContext);
-}
+int CsShellVstEdit::Dispatch(CwEvent* event) { return frame ? frame->Dispatch(event) : 0; }
 
-intptr_t CsShellVstEdit::Notify(int code, intptr_t arg, intptr_t sender, intptr_t reserved1) {
-  CsEditorEvent event{};
-  event.type = kCsEventNotify;
-  event.x = code;
-  event.y = arg;
+intptr_t CsShellVstEdit::Notify(CwNotifyCode code, intptr_t arg, void* sender) {
+  CwEvent event{};
+  event.type = CwEventNotify;
+  event.code = code;
+  event.arg = arg;
   event.sender = sender;
-  event.reserved1 = reserved1;
   Dispatch(&event);
-  return event.y;
+  return event.arg;
 }
 
 // --- Parameter interface ---
@@ -350,26 +354,6 @@ void CsShellVstEdit::SetLatencySeconds(float seconds) {
 
 // --- Window messages ---
 
-int CsShellVstEdit::MapVirtualKey(WPARAM key) {
-  switch (key) {
-    case VK_BACK: return kCsKeyBackspace;
-    case VK_DELETE: return kCsKeyDelete;
-    case VK_TAB: return kCsKeyTab;
-    case VK_RETURN: return kCsKeyEnter;
-    case VK_LEFT: return kCsKeyLeft;
-    case VK_RIGHT: return kCsKeyRight;
-    case VK_UP: return kCsKeyUp;
-    case VK_DOWN: return kCsKeyDown;
-    case VK_ESCAPE: return kCsKeyEscape;
-    default: return 0;
-  }
-}
-
-// Backspace, Tab and Enter reach the editor from the key-down mapping only.
-bool CsShellVstEdit::IsCharacterForEditor(WPARAM character) {
-  return character != VK_BACK && character != VK_TAB && character != VK_RETURN;
-}
-
 LRESULT CALLBACK CsShellVstEdit::VstEditorWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
@@ -384,102 +368,74 @@ LRESULT CALLBACK CsShellVstEdit::VstEditorWndProc(HWND window, UINT message, WPA
 }
 
 LRESULT CsShellVstEdit::OnEditorMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  CsEditorEvent event{};
+  CwEvent event;
+  const bool made = CwEventFromWindowMessage(message, wParam, lParam, editWindow, &event) != 0;
   switch (message) {
-    case WM_SETFOCUS:
-      Notify(kCsNotifyFocusIn);
-      return 0;
-    case WM_KILLFOCUS:
-      if (reinterpret_cast<HWND>(wParam) != editWindow || !editWindow) Notify(kCsNotifyFocusOut);
-      return 0;
     case WM_ACTIVATE:
-    case WM_TIMER:
-      return 0;
-    case WM_PAINT:
-      event.type = kCsEventPaint;
-      // The frame paints through BeginPaint; whatever it did not cover is done with.
-      if (!Dispatch(&event)) ValidateRect(hwnd, nullptr);
-      return 0;
-    case WM_KEYDOWN: {
-      const int key = MapVirtualKey(wParam);
-      if (!key) return 1;
-      event.type = kCsEventKeyDown;
-      event.flags = key;
-      Dispatch(&event);
-      return 0;
-    }
-    case WM_CHAR:
-      if (!IsCharacterForEditor(wParam)) return 1;
-      event.type = kCsEventKeyDown;
-      event.flags = static_cast<int>(wParam);
-      Dispatch(&event);
+    case WM_TIMER:  // the tick was given above
       return 0;
     case WM_ERASEBKGND:
       return 1;
-    case WM_COMMAND: {
-      const WORD code = HIWORD(wParam);
-      if (code != EN_SETFOCUS && code != EN_KILLFOCUS) return DefWindowProcA(hwnd, message, wParam, lParam);
-      return Notify(code == EN_SETFOCUS ? kCsNotifyFocusIn : kCsNotifyFocusOut, 0, lParam);
-    }
-    case WM_CTLCOLOREDIT:
-      return Notify(kCsNotifyEditColor, 0, lParam, static_cast<intptr_t>(wParam));
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
     case WM_MOUSEMOVE:
-      event.type = kCsEventMouseMove;
-      event.x = GET_X_LPARAM(lParam);
-      event.y = GET_Y_LPARAM(lParam);
+      if (made) Dispatch(&event);
+      return 0;
+    case WM_KEYDOWN:
+    case WM_CHAR:
+      // Keys the editor does not take, and the characters of Backspace, Tab and Enter.
+      if (!made) return 1;
       Dispatch(&event);
       return 0;
+    case WM_PAINT:
+      // The frame paints through BeginPaint; a window it did not paint is done with all the
+      // same, or the system would ask again at once.
+      if (!made || !Dispatch(&event)) ValidateRect(hwnd, nullptr);
+      return 0;
+    case WM_COMMAND:
+      if (!made) return DefWindowProcA(hwnd, message, wParam, lParam);
+      Dispatch(&event);
+      return static_cast<LRESULT>(event.arg);
+    case WM_CTLCOLOREDIT:
+      Dispatch(&event);
+      return static_cast<LRESULT>(event.arg);
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDBLCLK:
     case WM_LBUTTONUP:
-    case WM_RBUTTONUP: {
-      const bool left = message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_LBUTTONUP;
-      // One button at a time: a press or release of the other while one is held is ignored.
-      if (wParam & (left ? MK_RBUTTON : MK_LBUTTON)) return 0;
-      const bool up = message == WM_LBUTTONUP || message == WM_RBUTTONUP;
-      event.type = up ? kCsEventMouseUp : kCsEventMouseDown;
-      event.flags = (message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK) ? kCsMouseDoubleClick : 0;
-      event.x = GET_X_LPARAM(lParam);
-      event.y = GET_Y_LPARAM(lParam);
-      return Dispatch(&event);
-    }
+    case WM_RBUTTONUP:
+      // One button at a time: the other one's press or release while one is held gives none.
+      return made ? Dispatch(&event) : 0;
     default:
       return DefWindowProcA(hwnd, message, wParam, lParam);
   }
 }
 
 LRESULT CALLBACK CsShellVstEdit::VstEditChildWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  CsShellVstEdit* editor = EditorOf(window);
-  if (editor) {
-    CsEditorEvent event{};
-    switch (message) {
-      case WM_KILLFOCUS:
-        editor->Notify(kCsNotifyFocusOut);
-        break;
-      case WM_GETDLGCODE:
-        return DLGC_WANTALLKEYS;
-      case WM_KEYDOWN:
-        if (const int key = MapVirtualKey(wParam)) {
-          event.type = kCsEventKeyDown;
-          event.flags = key;
-          editor->Dispatch(&event);
-        }
-        return 1;
-      case WM_CHAR:
-        if (IsCharacterForEditor(wParam)) {
-          event.type = kCsEventKeyDown;
-          event.flags = static_cast<int>(wParam);
-          editor->Dispatch(&event);
-        }
-        return 1;
-      default:
-        // The other key messages stop here too: the edit control never sees a key.
-        if (message >= WM_KEYDOWN && message <= kLastKeyMessage) return 1;
-        break;
-    }
-  }
+  if (CsShellVstEdit* editor = EditorOf(window)) return editor->OnTextEntryMessage(window, message, wParam, lParam);
   return gSavedEditProc ? CallWindowProcA(gSavedEditProc, window, message, wParam, lParam)
                         : DefWindowProcA(window, message, wParam, lParam);
+}
+
+LRESULT CsShellVstEdit::OnTextEntryMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  CwEvent event;
+  switch (message) {
+    case WM_KILLFOCUS:
+      // Wherever the focus goes, typing into the editor has ended.
+      Notify(CwNotifyFocusOut);
+      break;
+    case WM_GETDLGCODE:
+      return DLGC_WANTALLKEYS;
+    case WM_KEYDOWN:
+    case WM_CHAR:
+      if (CwEventFromWindowMessage(message, wParam, lParam, nullptr, &event)) Dispatch(&event);
+      return 1;
+    default:
+      // The other key messages stop here too: the edit control never sees a key.
+      if (message >= WM_KEYDOWN && message <= kLastKeyMessage) return 1;
+      break;
+  }
+  return gSavedEditProc ? CallWindowProcA(gSavedEditProc, hwnd, message, wParam, lParam)
+                        : DefWindowProcA(hwnd, message, wParam, lParam);
 }

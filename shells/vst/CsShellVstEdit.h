@@ -1,8 +1,9 @@
 // The VST editor: towards the host the effect's AEffEditor (size, open inside the host's
 // window, idle, close); towards the editor frame both editor-host interfaces over the VST
 // effect and its adapter. It creates the frame through the plug-in object, makes the editor
-// window (a child of the host's window) with a hidden text-entry child, turns window messages
-// into editor records for the frame and produces the idle tick at most every 100 ms.
+// window (a child of the host's window, as large as the frame) with a hidden text-entry child,
+// turns window messages into event records for the frame and produces the idle tick at most
+// every 100 ms.
 //
 // User-interface thread only; the window class use count is shared by every editor of the
 // module and changed under the module's lock.
@@ -10,21 +11,17 @@
 
 #include <cstdint>
 
+#include "gui/CwEvent.h"
 #include "gui/CwGuiHostIFace.h"
 #include "gui/CwParamIFace.h"
 #include "platform/vst/AEffEditor.h"
 #include "platform/win32/win32_window.h"
-#include "shells/vst/CsEditorEvent.h"
 
 class CwFrame;
 class VnFXEffectVST;
 
 class CsShellVstEdit : public AEffEditor, public CwParamIFace, public CwGuiHostIFace {
  public:
-  // Where the editor's records go: the frame's event entry. The result is the record's answer
-  // (a mouse press's, a paint's). Until one is set, records reach no one.
-  using FrameDispatchFunction = intptr_t (*)(CwFrame* frame, CsEditorEvent* event, void* context);
-
   // Registers itself as the effect's editor; closed.
   explicit CsShellVstEdit(VnFXEffectVST* effect);
   // Closes an open window, then deletes the frame.
@@ -33,8 +30,9 @@ class CsShellVstEdit : public AEffEditor, public CwParamIFace, public CwGuiHostI
   // --- AEffEditor ---
   // 783 x 465 at 0, 0 (the descriptor's editor size).
   bool getRect(ERect** rect) override;
-  // False, leaving no window, without a frame, after an image failed to load, or when the
-  // parent is not a window.
+  // Attaches the frame to a new window (or keeps the open one), opens it with this editor as
+  // both interfaces, refreshes every control and paints. False, leaving no window, without a
+  // frame, after an image failed to load, or when the parent is not a window.
   bool open(void* parent) override;
   void close() override;
   void idle() override;
@@ -77,13 +75,11 @@ class CsShellVstEdit : public AEffEditor, public CwParamIFace, public CwGuiHostI
   // A parameter changed by the host or the effect; reaches the frame only while open.
   void NotifyParamChanged(int index);
   void NotifyPresetChanged();
-  // Sends the idle notification when 100 ms or more have passed since the last one.
+  // When 100 ms or more have passed since the last tick: applies the values the host sent
+  // from other threads (their notifications reach the frame here, on this thread), then sends
+  // the idle notification.
   void PostTimerTick();
 
-  void SetFrameDispatch(FrameDispatchFunction fn, void* context) {
-    frameDispatch = fn;
-    frameDispatchContext = context;
-  }
   CwFrame* GetFrame() const { return frame; }
   HWND GetWindow() const { return window; }
   HWND GetEditWindow() const { return editWindow; }
@@ -95,13 +91,12 @@ class CsShellVstEdit : public AEffEditor, public CwParamIFace, public CwGuiHostI
   static LRESULT CALLBACK VstEditChildWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
-  // The record's answer; 0 without a frame. The record may carry an answer back in y.
-  intptr_t Dispatch(CsEditorEvent* event);
-  intptr_t Notify(int code, intptr_t arg = 0, intptr_t sender = 0, intptr_t reserved1 = 0);
+  // The frame's answer; 0 without a frame. A notification may carry an answer back in arg.
+  int Dispatch(CwEvent* event);
+  // A notification record; answers its arg after the dispatch.
+  intptr_t Notify(CwNotifyCode code, intptr_t arg = 0, void* sender = nullptr);
   LRESULT OnEditorMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  // A window key as an editor key (0 for keys the editor does not take) and a typed character.
-  static int MapVirtualKey(WPARAM key);
-  static bool IsCharacterForEditor(WPARAM character);
+  LRESULT OnTextEntryMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   bool AcquireWindowClass();
   void ReleaseWindowClass();
 
@@ -116,7 +111,4 @@ class CsShellVstEdit : public AEffEditor, public CwParamIFace, public CwGuiHostI
   HWND window = nullptr;
   HWND editWindow = nullptr;
   DWORD lastTick = 0;
-
-  FrameDispatchFunction frameDispatch = nullptr;
-  void* frameDispatchContext = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "common/VnFxHostC.h"
 #include "common/VnPluginC.h"
 #include "common/util/VnGlobals.h"
+#include "effect/dsp/VnFft.h"
 #include "resources/KvDialogResources.h"
 #include "shells/vst/CsFXShellVST.h"
 
@@ -25,6 +26,9 @@ void VstModuleAttach(VnPluginC* plugin) {
 }
 
 void VstModuleDetach() {
+  // A host that unloads the module gets the tables back. Only what the module owns is touched:
+  // at the process's exit this runs after the window system's own state is gone.
+  FftFreeUnusedTwiddles();
   if (!gLockReady) return;
   DeleteCriticalSection(&gVstClassLock);
   gLockReady = false;

@@ -8,7 +8,8 @@
 class VnPluginC;
 
 // At load: the editor window class's lock, the mono variant from the file name, the dialog
-// resources. At unload: the lock goes. Loading the module runs these; tests call them.
+// resources. At unload: the lock and the effect's FFT tables that no instance holds go.
+// Loading and unloading the module run these; tests call them.
 void VstModuleAttach(VnPluginC* plugin);
 void VstModuleDetach();
 

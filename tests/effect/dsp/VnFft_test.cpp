@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "tests/support/FailingAllocations.h"
+
 namespace {
 
 std::complex<double> NaiveBin(const std::vector<float>& x, int k) {
@@ -75,6 +77,35 @@ TEST(FftTwiddles, OneSharedTablePerSize) {
     EXPECT_NEAR(table[2 * i], std::cos(2.0 * std::numbers::pi * i / 1024), 1e-7);
     EXPECT_NEAR(table[2 * i + 1], -std::sin(2.0 * std::numbers::pi * i / 1024), 1e-7);
   }
+}
+
+// A host that unloads the module gets the tables back, but never one that is still held.
+TEST(FftTwiddles, UnloadFreesOnlyTheTablesNobodyHolds) {
+  constexpr int n = 32;  // a size no other test of this program holds
+  const float* held = FftTwiddles(n);
+  ASSERT_NE(held, nullptr);
+  FftReleaseTwiddles(FftTwiddles(n));  // a second hold, given back
+  FftFreeUnusedTwiddles();
+  {
+    // Nothing can be allocated: only the cached table can answer.
+    FailingAllocations none(0);
+    EXPECT_EQ(FftTwiddles(n), held);
+  }
+  EXPECT_NEAR(held[2], std::cos(2.0 * std::numbers::pi / n), 1e-7);
+  FftReleaseTwiddles(held);
+  FftReleaseTwiddles(held);
+  FftFreeUnusedTwiddles();
+  {
+    FailingAllocations none(0);
+    EXPECT_EQ(FftTwiddles(n), nullptr);
+  }
+
+  // A transform holds its table only while it runs.
+  std::vector<float> data(2 * n, 1.0f);
+  ASSERT_TRUE(RealFft(data.data(), n));
+  FftFreeUnusedTwiddles();
+  FailingAllocations none(0);
+  EXPECT_FALSE(RealFft(data.data(), n));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/util/VnAlloc.h"
+#include "effect/dsp/VnFft.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/FailingAllocations.h"
 
@@ -347,6 +348,35 @@ TEST(Rta, AFailedTwiddleTableDisablesTheAnalyserAndTheProcessGoesOn) {
   EXPECT_EQ(RtaReadLevels(rta, &level), 1);
   EXPECT_TRUE(std::isfinite(level));
   RtaFree(rta);
+}
+
+// An analyser holds its FFT table while it lives; freeing it gives the table back.
+TEST(Rta, HoldsItsTableUntilFreed) {
+  constexpr int kSize = 128;  // a size no other test of this program holds
+  const float weights[] = {1.0f, 1.0f, 1.0f};
+  const RtaBand band = {10, 3, 1, weights, 0.0f};
+  const float centre = 1000.0f;
+  const RtaBandConfig config = {12800.0f, kSize, 1.0f / 3.0f, 1, &centre, &band};
+  VnRta* rta = RtaCreate(1, &config, 1);
+  ASSERT_TRUE(RtaIsEnabled(rta));
+  FftFreeUnusedTwiddles();
+  {
+    FailingAllocations none(0);
+    const float* cached = FftTwiddles(kSize);
+    EXPECT_EQ(cached, rta->twiddles);
+    FftReleaseTwiddles(cached);
+  }
+  const std::vector<float> sine = Sine(12800.0, 1000.0, kSize, 1.0);
+  const float* ch[] = {sine.data()};
+  RtaAddSamples(rta, ch, kSize);
+  float level = 0.0f;
+  EXPECT_EQ(RtaReadLevels(rta, &level), 1);
+  EXPECT_TRUE(std::isfinite(level));
+  RtaFree(rta);
+
+  FftFreeUnusedTwiddles();
+  FailingAllocations none(0);
+  EXPECT_EQ(FftTwiddles(kSize), nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/protools/CEffectType.h"
@@ -13,6 +14,12 @@
 
 using Signal = std::vector<float>;
 using Channels = std::vector<Signal>;
+
+// The built Pro Tools module, loaded by path and opened as the simulated Pro Tools does. It stays
+// in memory after the object goes: the effect keeps its FFT tables for the life of the process,
+// which an unload would leave behind.
+std::string RtasModulePath();
+std::unique_ptr<ptsim::Module> LoadRtasModule();
 
 // An effect type of kind (kPtRealTime or kPtAudioSuite) with stem formats in, out (0 mono,
 // 1 stereo) whose processes come from creator.

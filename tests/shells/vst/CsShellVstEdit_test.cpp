@@ -1,9 +1,11 @@
-// The VST editor in-process, on a plug-in object whose editor is a bare frame: the window and
-// its text-entry child on the window stand-in, the records made of window messages, idle
-// ticks, gestures, and the editor's lifetime against the effect's.
+// The VST editor in-process, on a plug-in object whose editor is a small frame of probe views:
+// the window and its text-entry child on the window stand-in, window messages reaching the
+// views through the frame, painting, idle ticks, gestures, typing, and the editor's lifetime
+// against the effect's.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -11,64 +13,50 @@
 #include "common/VnPresetMgr.h"
 #include "common/util/VnGlobals.h"
 #include "effect/KelvarineDesc.h"
-#include "effect/KvFactoryPresets.h"
 #include "effect/KvParamIndex.h"
-#include "effect/VnKelvarinePluginC.h"
 #include "gui/CwBitmap.h"
 #include "gui/CwFrame.h"
+#include "platform/vst/vst_host.h"
 #include "platform/win32/desktop.h"
 #include "shells/vst/CsFXShellVST.h"
 #include "shells/vst/CsShellVstEdit.h"
 #include "shells/vst/VstModule.h"
+#include "tests/shells/vst/VstProbeEditor.h"
 #include "tests/support/TestDesktop.h"
-#include "platform/vst/vst_host.h"
 
 namespace {
 
-// The product with an editor that is a frame and nothing else.
-class FramePlugin : public VnKelvarinePluginC {
- public:
-  using VnKelvarinePluginC::VnKelvarinePluginC;
-  CwFrame* CreateEditor() override { return new CwFrame(); }
-};
-FramePlugin gFramePlugin{&gKelvarineDesc};
+CallLog gLog;
+VstProbeEditorPlugin gProbePlugin{&gLog};
 
-AEffect* MakeInstance(audioMasterCallback host) { return VstCreateInstance(host, &gFramePlugin); }
+AEffect* MakeInstance(audioMasterCallback host) { return VstCreateInstance(host, &gProbePlugin); }
 
-struct Record {
-  CsEditorEvent event;
-  std::thread::id thread;
-};
+COLORREF Colour(int64_t rgb) {
+  const auto c = static_cast<uint32_t>(rgb);
+  return RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+}
 
-// Stands for the frame's event entry: keeps every record, answers `answer` (in y for
-// notifications, as the result for the rest).
-struct Recorder {
-  std::vector<Record> records;
-  intptr_t answer = 0;
-  static intptr_t Dispatch(CwFrame*, CsEditorEvent* event, void* context) {
-    auto* self = static_cast<Recorder*>(context);
-    self->records.push_back({*event, std::this_thread::get_id()});
-    if (event->type == kCsEventNotify) {
-      if (self->answer) event->y = self->answer;
-      return 0;
-    }
-    return self->answer;
-  }
-  int Count(int type, int codeOrKey = -1) const {
-    int n = 0;
-    for (const Record& r : records)
-      if (r.event.type == type &&
-          (codeOrKey < 0 || (type == kCsEventNotify ? r.event.x : r.event.flags) == codeOrKey))
-        ++n;
-    return n;
-  }
-};
+// The log lines that start with prefix, in order.
+std::vector<std::string> Lines(const std::string& prefix) {
+  std::vector<std::string> lines;
+  for (const std::string& line : gLog.calls)
+    if (line.compare(0, prefix.size(), prefix) == 0) lines.push_back(line);
+  return lines;
+}
+
+// Where the first line starting with prefix is, from `from` on; -1 when there is none.
+int Where(const std::string& prefix, int from = 0) {
+  for (size_t i = static_cast<size_t>(from); i < gLog.calls.size(); ++i)
+    if (gLog.calls[i].compare(0, prefix.size(), prefix) == 0) return static_cast<int>(i);
+  return -1;
+}
 
 class VstEditorTest : public DesktopTest {
  protected:
   void SetUp() override {
     DesktopTest::SetUp();
-    VstModuleAttach(&gFramePlugin);
+    gLog.Clear();
+    VstModuleAttach(&gProbePlugin);
     parent_ = desktop::CreateHostWindow(900, 600);
   }
   void TearDown() override {
@@ -78,11 +66,22 @@ class VstEditorTest : public DesktopTest {
     gGuiLoadFailed = 0;
     DesktopTest::TearDown();
   }
-  // A new instance, resumed, its editor recording into the recorder.
+  // A new instance, started as a host starts it.
   struct Instance {
     vsthost::Host host;
     CsFXShellVST* fx = nullptr;
     CsShellVstEdit* editor = nullptr;
+    HWND window() const { return editor->GetWindow(); }
+    CwFrame* frame() const { return editor->GetFrame(); }
+    template <class View>
+    View* Find(const std::string& name) const {
+      for (int i = 0; frame() && i < frame()->GetChildCount(); ++i)
+        if (ProbeName(frame()->GetChild(i)) == name) return dynamic_cast<View*>(frame()->GetChild(i));
+      return nullptr;
+    }
+    ProbeView* fader() const { return Find<ProbeView>("fader"); }
+    ProbeEntry* entry() const { return Find<ProbeEntry>("entry"); }
+    ProbeView* lamp() const { return Find<ProbeView>("lamp"); }
   };
   Instance& NewInstance() {
     instances_.emplace_back(new Instance);
@@ -91,7 +90,6 @@ class VstEditorTest : public DesktopTest {
     EXPECT_NE(effect, nullptr);
     i.fx = static_cast<CsFXShellVST*>(static_cast<AudioEffect*>(effect->object));
     i.editor = i.fx->GetShellEditor();
-    i.editor->SetFrameDispatch(&Recorder::Dispatch, &recorder_);
     i.host.Start(44100.0f, 256);
     return i;
   }
@@ -100,24 +98,25 @@ class VstEditorTest : public DesktopTest {
     WNDCLASSEXA wc{};
     return GetClassInfoExA(gModuleInstance, "VornhelmKelvarineWC", &wc) != FALSE;
   }
+  // The person's mouse at a client point of the editor window.
+  static POINT At(const Instance& i, int x, int y) { return desktop::ScreenPoint(i.window(), x, y); }
 
   HWND parent_ = nullptr;
-  Recorder recorder_;
   std::vector<std::unique_ptr<Instance>> instances_;
 };
 
-TEST_F(VstEditorTest, OpenMakesTheWindowAndItsHiddenTextEntry) {
+TEST_F(VstEditorTest, OpenPutsTheFrameInAWindowOfItsSizeAndShowsItAtOnce) {
   Instance& vst = NewInstance();
   ASSERT_TRUE(Open(vst));
-  HWND window = vst.editor->GetWindow();
+  HWND window = vst.window();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(GetParent(window), parent_);
   EXPECT_EQ(desktop::WindowClassName(window), "VornhelmKelvarineWC");
   EXPECT_EQ(desktop::WindowText(window), "Vornhelm VST Shell Window");
   RECT client{};
   GetClientRect(window, &client);
-  EXPECT_EQ(client.right, 783);
-  EXPECT_EQ(client.bottom, 465);
+  EXPECT_EQ(client.right, kProbeWidth);
+  EXPECT_EQ(client.bottom, kProbeHeight);
   EXPECT_TRUE(IsWindowVisible(window));
   HWND edit = vst.editor->GetEditWindow();
   ASSERT_NE(edit, nullptr);
@@ -125,17 +124,28 @@ TEST_F(VstEditorTest, OpenMakesTheWindowAndItsHiddenTextEntry) {
   EXPECT_EQ(desktop::WindowClassName(edit), "EDIT");
   EXPECT_EQ(desktop::WindowText(edit), "Vornhelm VST TextEdit Window");
   EXPECT_FALSE(IsWindowVisible(edit));
-  // Still an edit control underneath: its text is kept.
-  SetWindowTextA(edit, "-3.5");
-  EXPECT_EQ(desktop::WindowText(edit), "-3.5");
 
-  CwFrame* frame = vst.editor->GetFrame();
+  // The host still learns the product's editor size.
+  ERect* rect = nullptr;
+  ASSERT_EQ(vst.host.Dispatch(effEditGetRect, 0, 0, &rect), 1);
+  EXPECT_EQ(rect->right, 783);
+  EXPECT_EQ(rect->bottom, 465);
+
+  CwFrame* frame = vst.frame();
   ASSERT_NE(frame, nullptr);
   EXPECT_TRUE(frame->IsOpened());
   EXPECT_EQ(frame->GetWindow(), window);
   EXPECT_EQ(frame->GetParamIFace(), static_cast<CwParamIFace*>(vst.editor));
   EXPECT_EQ(frame->GetGuiHostIFace(), static_cast<CwGuiHostIFace*>(vst.editor));
-  EXPECT_EQ(recorder_.Count(kCsEventNotify, kCsNotifyRefreshAll), 1);
+  // Opened, then every control brought up to date, then painted without waiting for idle.
+  const int opened = Where("frame openframe");
+  ASSERT_GE(opened, 0);
+  EXPECT_GT(Where("fader open", opened), opened);
+  EXPECT_GT(Where("fader refresh", opened), Where("fader open", opened));
+  EXPECT_EQ(desktop::WindowPixel(window, 5, 5), Colour(kProbeBackground));
+  EXPECT_EQ(desktop::WindowPixel(window, 50, 100), Colour(kProbeFaderColour));
+  EXPECT_EQ(desktop::WindowPixel(window, 200, 30), Colour(kProbeEntryColour));
+  EXPECT_EQ(desktop::WindowPixel(window, 200, 140), Colour(kProbeLampColour));
   EXPECT_TRUE(vst.fx->getEditor()->isOpen());
   EXPECT_FALSE(vst.editor->IsClosed());
 
@@ -145,11 +155,15 @@ TEST_F(VstEditorTest, OpenMakesTheWindowAndItsHiddenTextEntry) {
   EXPECT_FALSE(IsWindow(edit));
   EXPECT_TRUE(vst.editor->IsClosed());
   EXPECT_FALSE(ClassRegistered());
+  EXPECT_EQ(Where("fader gone"), -1);
+  gLog.Clear();
   ASSERT_TRUE(Open(vst));
-  EXPECT_EQ(vst.editor->GetFrame(), frame);
-  EXPECT_EQ(frame->GetWindow(), vst.editor->GetWindow());
-  EXPECT_TRUE(IsWindow(vst.editor->GetWindow()));
-  EXPECT_EQ(recorder_.Count(kCsEventNotify, kCsNotifyRefreshAll), 2);
+  EXPECT_EQ(vst.frame(), frame);
+  EXPECT_NE(vst.window(), nullptr);
+  EXPECT_EQ(frame->GetWindow(), vst.window());
+  EXPECT_GE(Where("frame openframe"), 0);
+  EXPECT_GE(Where("fader refresh"), 0);
+  EXPECT_EQ(desktop::WindowPixel(vst.window(), 200, 140), Colour(kProbeLampColour));
   vst.host.Dispatch(effEditClose);
 }
 
@@ -159,9 +173,10 @@ TEST_F(VstEditorTest, EditorsOfTheModuleShareOneWindowClass) {
   ASSERT_TRUE(Open(a));
   ASSERT_TRUE(Open(b));
   EXPECT_EQ(gVstClassUseCount, 2);
+  EXPECT_NE(a.frame(), b.frame());
   a.host.Dispatch(effEditClose);
   EXPECT_TRUE(ClassRegistered());
-  EXPECT_TRUE(IsWindow(b.editor->GetWindow()));
+  EXPECT_TRUE(IsWindow(b.window()));
   b.host.Dispatch(effEditClose);
   EXPECT_FALSE(ClassRegistered());
   EXPECT_EQ(gVstClassUseCount, 0);
@@ -201,12 +216,24 @@ TEST_F(VstEditorTest, ImagesThatFailedToLoadGiveAResourceError) {
 TEST_F(VstEditorTest, DeletingTheEffectClosesItsOpenEditor) {
   Instance& vst = NewInstance();
   ASSERT_TRUE(Open(vst));
-  HWND window = vst.editor->GetWindow();
+  HWND window = vst.window();
+  // In the middle of a drag: the host's gesture is still closed.
+  const POINT p = At(vst, 50, 84);
+  desktop::MouseDown(desktop::MouseButton::Left, p.x, p.y);
+  desktop::MouseMove(p.x, p.y - 32);
+  ASSERT_EQ(GetCapture(), window);
   vst.host.Close();
   EXPECT_FALSE(IsWindow(window));
   EXPECT_TRUE(desktop::ChildWindows(parent_).empty());
   EXPECT_FALSE(ClassRegistered());
   EXPECT_EQ(desktop::ActiveTimerCount(), 0);
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_GE(Where("fader gone"), 0);
+  const std::vector<vsthost::HostEvent> events = vst.host.Events();
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front(), (vsthost::HostEvent{audioMasterBeginEdit, kProbeFaderParam, 0}));
+  EXPECT_EQ(events.back(), (vsthost::HostEvent{audioMasterEndEdit, kProbeFaderParam, 0}));
+  desktop::MouseUp(desktop::MouseButton::Left, p.x, p.y);
 }
 
 TEST_F(VstEditorTest, IdleTicksComeAtMostEveryHundredMilliseconds) {
@@ -214,15 +241,15 @@ TEST_F(VstEditorTest, IdleTicksComeAtMostEveryHundredMilliseconds) {
   for (uint32_t start : {5000u, 0xFFFFFF00u}) {
     SCOPED_TRACE(start);
     desktop::SetTickCount(start);
-    recorder_.records.clear();
     Instance& vst = NewInstance();
     ASSERT_TRUE(Open(vst));
+    gLog.Clear();
     for (int step = 0; step < 20; ++step) {
       desktop::AdvanceClock(30);  // fires the window's 100 ms timer on the way
       vst.host.Dispatch(effEditIdle);
-      SendMessageA(vst.editor->GetWindow(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+      SendMessageA(vst.window(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
     }
-    EXPECT_EQ(recorder_.Count(kCsEventNotify, kCsNotifyIdle), 6);
+    EXPECT_EQ(gLog.Count("lamp notify 4 arg 0"), 6);
     vst.host.Close();
   }
 }
@@ -233,124 +260,173 @@ struct MessageCase {
   WPARAM wParam;
   LPARAM lParam;
   LRESULT result;
-  int type;  // 0: no record
-  int flagsOrCode;
-  intptr_t x;
-  intptr_t y;
+  std::vector<std::string> lines;  // what the views log (mouse cases) or the keys the focus view gets
 };
 
-TEST_F(VstEditorTest, WindowMessagesBecomeEditorRecords) {
+TEST_F(VstEditorTest, MouseMessagesReachTheViewUnderThePointer) {
   Instance& vst = NewInstance();
   ASSERT_TRUE(Open(vst));
-  HWND window = vst.editor->GetWindow();
-  HWND edit = vst.editor->GetEditWindow();
-  recorder_.answer = 7;
-  const LPARAM negative = MAKELPARAM(-4, -9);
+  const LPARAM onLamp = MAKELPARAM(130, 110);  // the lamp's local 10, 10
   const MessageCase cases[] = {
-      {"move", WM_MOUSEMOVE, 0, negative, 0, kCsEventMouseMove, 0, -4, -9},
-      {"left down", WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 20), 7, kCsEventMouseDown, 0, 10, 20},
-      {"left double", WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(10, 20), 7, kCsEventMouseDown, 16, 10, 20},
-      {"right down", WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(3, 4), 7, kCsEventMouseDown, 0, 3, 4},
-      {"right double", WM_RBUTTONDBLCLK, MK_RBUTTON, MAKELPARAM(3, 4), 7, kCsEventMouseDown, 16, 3, 4},
-      {"left up", WM_LBUTTONUP, 0, MAKELPARAM(11, 21), 7, kCsEventMouseUp, 0, 11, 21},
-      {"right up", WM_RBUTTONUP, 0, MAKELPARAM(11, 21), 7, kCsEventMouseUp, 0, 11, 21},
-      {"right while left held", WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, 0, 0, 0, 0, 0, 0},
-      {"left up while right held", WM_LBUTTONUP, MK_RBUTTON, 0, 0, 0, 0, 0, 0},
-      {"tab key", WM_KEYDOWN, VK_TAB, 0, 0, kCsEventKeyDown, kCsKeyTab, 0, 0},
-      {"escape key", WM_KEYDOWN, VK_ESCAPE, 0, 0, kCsEventKeyDown, kCsKeyEscape, 0, 0},
-      {"backspace key", WM_KEYDOWN, VK_BACK, 0, 0, kCsEventKeyDown, kCsKeyBackspace, 0, 0},
-      {"delete key", WM_KEYDOWN, VK_DELETE, 0, 0, kCsEventKeyDown, kCsKeyDelete, 0, 0},
-      {"enter key", WM_KEYDOWN, VK_RETURN, 0, 0, kCsEventKeyDown, kCsKeyEnter, 0, 0},
-      {"left key", WM_KEYDOWN, VK_LEFT, 0, 0, kCsEventKeyDown, kCsKeyLeft, 0, 0},
-      {"right key", WM_KEYDOWN, VK_RIGHT, 0, 0, kCsEventKeyDown, kCsKeyRight, 0, 0},
-      {"up key", WM_KEYDOWN, VK_UP, 0, 0, kCsEventKeyDown, kCsKeyUp, 0, 0},
-      {"down key", WM_KEYDOWN, VK_DOWN, 0, 0, kCsEventKeyDown, kCsKeyDown, 0, 0},
-      {"F1 key", WM_KEYDOWN, VK_F1, 0, 1, 0, 0, 0, 0},
-      {"character", WM_CHAR, 'k', 0, 0, kCsEventKeyDown, 'k', 0, 0},
-      {"tab character", WM_CHAR, 9, 0, 1, 0, 0, 0, 0},
-      {"enter character", WM_CHAR, 13, 0, 1, 0, 0, 0, 0},
-      {"backspace character", WM_CHAR, 8, 0, 1, 0, 0, 0, 0},
-      {"erase", WM_ERASEBKGND, 0, 0, 1, 0, 0, 0, 0},
-      {"paint", WM_PAINT, 0, 0, 0, kCsEventPaint, 0, 0, 0},
-      {"focus in", WM_SETFOCUS, 0, 0, 0, kCsEventNotify, kCsNotifyFocusIn, kCsNotifyFocusIn, 0},
-      {"focus out", WM_KILLFOCUS, 0, 0, 0, kCsEventNotify, kCsNotifyFocusOut, kCsNotifyFocusOut, 0},
-      {"focus to the text entry", WM_KILLFOCUS, reinterpret_cast<WPARAM>(edit), 0, 0, 0, 0, 0, 0},
-      {"timer", WM_TIMER, 1, 0, 0, 0, 0, 0, 0},
-      {"activate", WM_ACTIVATE, 1, 0, 0, 0, 0, 0, 0},
+      {"move", WM_MOUSEMOVE, 0, onLamp, 0, {"lamp move 10,10"}},
+      {"left down", WM_LBUTTONDOWN, MK_LBUTTON, onLamp, 1, {"frame downview lamp", "lamp down 10,10"}},
+      {"left up", WM_LBUTTONUP, 0, MAKELPARAM(131, 112), 1, {"lamp up 11,12"}},
+      {"right down", WM_RBUTTONDOWN, MK_RBUTTON, onLamp, 1, {"frame downview lamp", "lamp down 10,10"}},
+      {"right up", WM_RBUTTONUP, 0, onLamp, 1, {"lamp up 10,10"}},
+      {"left double", WM_LBUTTONDBLCLK, MK_LBUTTON, onLamp, 1, {"frame downview lamp", "lamp down 10,10"}},
+      {"right double", WM_RBUTTONDBLCLK, MK_RBUTTON, onLamp, 1, {"frame downview lamp", "lamp down 10,10"}},
+      {"right while left held", WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, onLamp, 0, {}},
+      {"left up while right held", WM_LBUTTONUP, MK_RBUTTON, onLamp, 0, {}},
+      {"right up while left held", WM_RBUTTONUP, MK_LBUTTON, onLamp, 0, {}},
+      {"frame background", WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 6), 0, {"frame downview frame", "frame down 5,6"}},
   };
   for (const MessageCase& c : cases) {
     SCOPED_TRACE(c.name);
-    recorder_.records.clear();
-    EXPECT_EQ(SendMessageA(window, c.message, c.wParam, c.lParam), c.result);
-    if (!c.type) {
-      EXPECT_TRUE(recorder_.records.empty());
-      continue;
-    }
-    ASSERT_EQ(recorder_.records.size(), 1u);
-    const CsEditorEvent& e = recorder_.records[0].event;
-    EXPECT_EQ(e.type, c.type);
-    if (c.type == kCsEventNotify) {
-      EXPECT_EQ(e.x, c.flagsOrCode);
-      EXPECT_EQ(e.sender, 0);
-    } else {
-      EXPECT_EQ(e.flags, c.flagsOrCode);
-      EXPECT_EQ(e.x, c.x);
-      EXPECT_EQ(e.y, c.y);
-    }
-    EXPECT_EQ(e.aux, 0);
-    EXPECT_EQ(e.reserved1, 0);
+    gLog.Clear();
+    EXPECT_EQ(SendMessageA(vst.window(), c.message, c.wParam, c.lParam), c.result);
+    EXPECT_EQ(gLog.calls, c.lines);
   }
-
-  // Notifications from the text entry carry its handle; their answer comes back.
-  recorder_.records.clear();
-  EXPECT_EQ(SendMessageA(window, WM_COMMAND, MAKEWPARAM(0, EN_SETFOCUS), reinterpret_cast<LPARAM>(edit)), 7);
-  EXPECT_EQ(SendMessageA(window, WM_COMMAND, MAKEWPARAM(0, EN_KILLFOCUS), reinterpret_cast<LPARAM>(edit)), 7);
-  HDC dc = reinterpret_cast<HDC>(0x1234);
-  EXPECT_EQ(SendMessageA(window, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(edit)), 7);
-  ASSERT_EQ(recorder_.records.size(), 3u);
-  EXPECT_EQ(recorder_.records[0].event.x, kCsNotifyFocusIn);
-  EXPECT_EQ(recorder_.records[1].event.x, kCsNotifyFocusOut);
-  EXPECT_EQ(recorder_.records[2].event.x, kCsNotifyEditColor);
-  for (const Record& r : recorder_.records) EXPECT_EQ(r.event.sender, reinterpret_cast<intptr_t>(edit));
-  EXPECT_EQ(recorder_.records[2].event.reserved1, reinterpret_cast<intptr_t>(dc));
-  recorder_.records.clear();
-  SendMessageA(window, WM_COMMAND, MAKEWPARAM(0, EN_CHANGE), reinterpret_cast<LPARAM>(edit));
-  EXPECT_TRUE(recorder_.records.empty());
+  // The double-click flag reaches the frame.
+  SendMessageA(vst.window(), WM_LBUTTONDOWN, MK_LBUTTON, onLamp);
+  EXPECT_EQ(vst.lamp()->resetAtPress, 0);
+  SendMessageA(vst.window(), WM_LBUTTONDBLCLK, MK_LBUTTON, onLamp);
+  EXPECT_EQ(vst.lamp()->resetAtPress, 1);
   vst.host.Dispatch(effEditClose);
 }
 
-TEST_F(VstEditorTest, ThePersonsMouseAndKeysReachTheEditor) {
+TEST_F(VstEditorTest, KeyMessagesReachTheFocusView) {
   Instance& vst = NewInstance();
   ASSERT_TRUE(Open(vst));
-  HWND window = vst.editor->GetWindow();
-  recorder_.records.clear();
-  POINT p = desktop::ScreenPoint(window, 40, 50);
+  const MessageCase cases[] = {
+      {"backspace", WM_KEYDOWN, VK_BACK, 0, 0, {"entry key 256"}},
+      {"delete", WM_KEYDOWN, VK_DELETE, 0, 0, {"entry key 257"}},
+      {"tab", WM_KEYDOWN, VK_TAB, 0, 0, {"entry key 258"}},
+      {"enter", WM_KEYDOWN, VK_RETURN, 0, 0, {"entry key 259"}},
+      {"left", WM_KEYDOWN, VK_LEFT, 0, 0, {"entry key 260"}},
+      {"right", WM_KEYDOWN, VK_RIGHT, 0, 0, {"entry key 261"}},
+      {"up", WM_KEYDOWN, VK_UP, 0, 0, {"entry key 262"}},
+      {"down", WM_KEYDOWN, VK_DOWN, 0, 0, {"entry key 263"}},
+      {"escape", WM_KEYDOWN, VK_ESCAPE, 0, 0, {"entry key 264"}},
+      {"F1", WM_KEYDOWN, VK_F1, 0, 1, {}},
+      {"shift", WM_KEYDOWN, VK_SHIFT, 0, 1, {}},
+      {"character", WM_CHAR, 'k', 0, 0, {"entry key 107"}},
+      {"escape character", WM_CHAR, 27, 0, 0, {"entry key 27"}},
+      {"tab character", WM_CHAR, 9, 0, 1, {}},
+      {"enter character", WM_CHAR, 13, 0, 1, {}},
+      {"backspace character", WM_CHAR, 8, 0, 1, {}},
+  };
+  for (const MessageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    vst.frame()->SetKeyFocus(vst.entry(), 0);
+    gLog.Clear();
+    EXPECT_EQ(SendMessageA(vst.window(), c.message, c.wParam, c.lParam), c.result);
+    EXPECT_EQ(Lines("entry key"), c.lines);
+  }
+  vst.host.Dispatch(effEditClose);
+}
+
+TEST_F(VstEditorTest, FocusAndColourMessagesBecomeNotifications) {
+  Instance& vst = NewInstance();
+  ASSERT_TRUE(Open(vst));
+  HWND window = vst.window();
+  HWND edit = vst.editor->GetEditWindow();
+  HDC dc = reinterpret_cast<HDC>(0x1234);
+  struct NotifyCase {
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    LRESULT result;
+    int code;  // 0: no notification
+    void* sender;
+    intptr_t reserved0;
+  };
+  const NotifyCase cases[] = {
+      {"focus in", WM_SETFOCUS, 0, 0, 0, CwNotifyFocusIn, nullptr, 0},
+      {"focus out", WM_KILLFOCUS, 0, 0, 0, CwNotifyFocusOut, nullptr, 0},
+      {"focus to the text entry", WM_KILLFOCUS, reinterpret_cast<WPARAM>(edit), 0, 0, 0, nullptr, 0},
+      {"text entry focus in", WM_COMMAND, MAKEWPARAM(0, EN_SETFOCUS), reinterpret_cast<LPARAM>(edit), 0,
+       CwNotifyFocusIn, edit, 0},
+      {"text entry focus out", WM_COMMAND, MAKEWPARAM(0, EN_KILLFOCUS), reinterpret_cast<LPARAM>(edit), 0,
+       CwNotifyFocusOut, edit, 0},
+      {"other edit notice", WM_COMMAND, MAKEWPARAM(0, EN_CHANGE), reinterpret_cast<LPARAM>(edit), 0, 0, nullptr, 0},
+      {"colours of the text entry", WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(edit),
+       kProbeEditBrush, CwNotifyEditColor, edit, reinterpret_cast<intptr_t>(dc)},
+      {"timer", WM_TIMER, 1, 0, 0, 0, nullptr, 0},
+      {"activate", WM_ACTIVATE, 1, 0, 0, 0, nullptr, 0},
+      {"erase", WM_ERASEBKGND, 0, 0, 1, 0, nullptr, 0},
+      {"paint", WM_PAINT, 0, 0, 0, 0, nullptr, 0},
+  };
+  for (const NotifyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    gLog.Clear();
+    vst.entry()->lastNotify = CwEvent{};
+    EXPECT_EQ(SendMessageA(window, c.message, c.wParam, c.lParam), c.result);
+    const CwEvent& e = vst.entry()->lastNotify;
+    if (!c.code) {
+      EXPECT_EQ(Lines("entry notify"), std::vector<std::string>{});
+      continue;
+    }
+    EXPECT_EQ(e.type, CwEventNotify);
+    EXPECT_EQ(e.code, c.code);
+    EXPECT_EQ(e.sender, c.sender);
+    EXPECT_EQ(e.reserved[0], c.reserved0);
+    EXPECT_EQ(e.aux, 0);
+    EXPECT_EQ(e.reserved[1], 0);
+    // One record, broadcast to every view.
+    EXPECT_EQ(gLog.Count("lamp notify " + std::to_string(c.code) + " "), 1);
+  }
+  vst.host.Dispatch(effEditClose);
+}
+
+TEST_F(VstEditorTest, ThePersonsMouseAndKeysReachTheViews) {
+  Instance& vst = NewInstance();
+  ASSERT_TRUE(Open(vst));
+  HWND window = vst.window();
+  HWND edit = vst.editor->GetEditWindow();
+  gLog.Clear();
+  POINT p = At(vst, 140, 120);
   desktop::MouseDown(desktop::MouseButton::Left, p.x, p.y);
   desktop::MouseDown(desktop::MouseButton::Right, p.x, p.y);  // ignored while left is held
   desktop::MouseUp(desktop::MouseButton::Right, p.x, p.y);
   desktop::MouseUp(desktop::MouseButton::Left, p.x, p.y);
-  EXPECT_EQ(recorder_.Count(kCsEventMouseDown), 1);
-  EXPECT_EQ(recorder_.Count(kCsEventMouseUp), 1);
+  EXPECT_EQ(Lines("lamp d"), std::vector<std::string>{"lamp down 20,20"});
+  EXPECT_EQ(Lines("lamp up"), std::vector<std::string>{"lamp up 20,20"});
 
-  // With the keyboard captured, the hidden text entry takes the keys: Tab as the Tab key, its
-  // character swallowed; letters as characters.
-  vst.editor->CaptureKeyboard();
-  EXPECT_EQ(GetFocus(), vst.editor->GetEditWindow());
-  EXPECT_EQ(SendMessageA(vst.editor->GetEditWindow(), WM_GETDLGCODE, 0, 0), DLGC_WANTALLKEYS);
-  recorder_.records.clear();
-  desktop::PressKey(VK_TAB);
-  desktop::TypeText("a");
-  ASSERT_EQ(recorder_.Count(kCsEventKeyDown), 2);
-  EXPECT_EQ(recorder_.Count(kCsEventKeyDown, kCsKeyTab), 1);
-  EXPECT_EQ(recorder_.Count(kCsEventKeyDown, 'a'), 1);
-  EXPECT_EQ(desktop::WindowText(vst.editor->GetEditWindow()), "Vornhelm VST TextEdit Window");
-  recorder_.records.clear();
-  vst.editor->ReleaseKeyboard();
+  // A press on the entry gives it the keyboard focus: the keys now go to the hidden text
+  // entry, which hands them to the view and lets none reach the edit control.
+  p = At(vst, 150, 30);
+  desktop::Click(desktop::MouseButton::Left, p.x, p.y);
+  EXPECT_EQ(vst.frame()->GetKeyFocus(), vst.entry());
+  EXPECT_EQ(GetFocus(), edit);
+  EXPECT_EQ(SendMessageA(edit, WM_GETDLGCODE, 0, 0), DLGC_WANTALLKEYS);
+  gLog.Clear();
+  vst.host.ClearEvents();
+  desktop::TypeText("-6x");
+  desktop::PressKey(VK_BACK);
+  desktop::PressKey(VK_RETURN);
+  EXPECT_EQ(Lines("entry key"),
+            (std::vector<std::string>{"entry key 45", "entry key 54", "entry key 120", "entry key 256", "entry key 259"}));
+  EXPECT_EQ(desktop::WindowText(edit), "Vornhelm VST TextEdit Window");
+  // Enter set the parameter from the text as one gesture, and gave the keys back.
+  const float expected = 0.375f;  // -6 dB of -24..24
+  EXPECT_EQ(vst.host.Events(), (std::vector<vsthost::HostEvent>{{audioMasterBeginEdit, kProbeEntryParam, 0},
+                                                                {audioMasterAutomate, kProbeEntryParam, expected},
+                                                                {audioMasterEndEdit, kProbeEntryParam, 0}}));
+  EXPECT_FLOAT_EQ(vst.host.GetParameter(kProbeEntryParam), expected);
+  EXPECT_EQ(vst.frame()->GetKeyFocus(), nullptr);
   EXPECT_EQ(GetFocus(), window);
-  // The text entry lost the focus: its own notice, then its parent's edit notification.
-  ASSERT_EQ(recorder_.Count(kCsEventNotify, kCsNotifyFocusOut), 2);
-  EXPECT_EQ(recorder_.records[0].event.sender, 0);
-  EXPECT_EQ(recorder_.records[1].event.sender, reinterpret_cast<intptr_t>(vst.editor->GetEditWindow()));
+  // The text entry lost the focus: its own notice (no sender), then its parent's edit
+  // notification (the text entry as sender).
+  EXPECT_EQ(gLog.Count("lamp notify 12 "), 2);
+
+  // Tab through the text entry: the key once, its character swallowed.
+  desktop::Click(desktop::MouseButton::Left, p.x, p.y);
+  ASSERT_EQ(GetFocus(), edit);
+  gLog.Clear();
+  desktop::PressKey(VK_TAB);
+  EXPECT_EQ(Lines("entry key"), std::vector<std::string>{"entry key 258"});
+
   vst.editor->CaptureMouse();
   EXPECT_EQ(GetCapture(), window);
   vst.editor->ReleaseMouse();
@@ -361,12 +437,32 @@ TEST_F(VstEditorTest, ThePersonsMouseAndKeysReachTheEditor) {
 TEST_F(VstEditorTest, ADragIsOneGestureForTheHost) {
   Instance& vst = NewInstance();
   ASSERT_TRUE(Open(vst));
+  vst.host.ClearEvents();
+  gLog.Clear();
+  // Press at the fader's local height 64 (no change yet), up 32 pixels, then far above the
+  // window (the capture keeps the moves coming, with negative coordinates), release.
+  const POINT p = At(vst, 50, 84);
+  desktop::MouseDown(desktop::MouseButton::Left, p.x, p.y);
+  desktop::MouseMove(p.x, p.y - 32);
+  desktop::MouseMove(p.x, p.y - 184);
+  desktop::MouseUp(desktop::MouseButton::Left, p.x, p.y - 184);
+  EXPECT_EQ(vst.host.Events(), (std::vector<vsthost::HostEvent>{{audioMasterBeginEdit, kProbeFaderParam, 0},
+                                                                {audioMasterAutomate, kProbeFaderParam, 0.75f},
+                                                                {audioMasterAutomate, kProbeFaderParam, 1.0f},
+                                                                {audioMasterEndEdit, kProbeFaderParam, 0}}));
+  EXPECT_GE(Where("fader move 30,-120"), 0);
+  EXPECT_FLOAT_EQ(vst.host.GetParameter(kProbeFaderParam), 1.0f);
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_FALSE(vst.editor->IsGestureOpen());
+
+  // Gestures as the toolkit opens them: values inside one gesture tell the host nothing more;
+  // outside one, each set is a gesture of its own.
+  vst.host.ClearEvents();
   const int indices[] = {3, 5};
   vst.editor->BeginEdit(indices, 2);
   vst.editor->SetNormalized(3, 0.25f);
   vst.editor->SetNormalized(5, 0.75f);
   vst.editor->EndEdit(indices, 2);
-  // Outside a gesture each set is a gesture of its own.
   vst.editor->SetNormalized(4, 0.5f);
   const std::vector<vsthost::HostEvent> expected = {
       {audioMasterBeginEdit, 3, 0}, {audioMasterBeginEdit, 5, 0}, {audioMasterAutomate, 3, 0.25f},
@@ -401,6 +497,7 @@ TEST_F(VstEditorTest, FactoryPresetsLoadWithoutTellingTheHost) {
   Instance& vst = NewInstance();
   ASSERT_TRUE(Open(vst));
   ASSERT_GT(gKelvarineDesc.factoryPresetCount, 5);
+  vst.host.ClearEvents();
   vst.editor->LoadFactoryPreset(5);
   const float* row = gKelvarineDesc.factoryPresets[5].values;
   for (int i = 0; i < kKvParamCount; ++i) EXPECT_NEAR(vst.editor->GetValue(i), row[i], 1e-3f * (1 + std::fabs(row[i]))) << i;
@@ -439,43 +536,51 @@ TEST_F(VstEditorTest, LatencyFromTheEditorIsToldToTheHost) {
   EXPECT_EQ(vst.host.Effect()->initialDelay, 22050);
 }
 
-TEST_F(VstEditorTest, HostChangesReachTheFrameOnlyWhileOpenAndOnlyOnItsThread) {
+TEST_F(VstEditorTest, HostChangesReachTheViewsOnlyWhileOpenAndOnlyOnTheirThread) {
   Instance& vst = NewInstance();
-  vst.host.SetParameter(12, 0.5f);
-  EXPECT_EQ(recorder_.Count(kCsEventNotify, kCsNotifyParamChanged), 0);  // closed: no frame yet
+  vst.host.SetParameter(kProbeFaderParam, 0.5f);
   ASSERT_TRUE(Open(vst));
-  recorder_.records.clear();
-  vst.host.SetParameter(12, 0.25f);
-  ASSERT_EQ(recorder_.Count(kCsEventNotify, kCsNotifyParamChanged), 1);
-  EXPECT_EQ(recorder_.records[0].event.y, 12);
+  ProbeView* fader = vst.fader();
+  EXPECT_FLOAT_EQ(fader->GetValue(), 0.5f);  // brought up to date at the open
+  gLog.Clear();
+  vst.host.SetParameter(kProbeFaderParam, 0.25f);
+  EXPECT_EQ(Lines("lamp notify 2 "), std::vector<std::string>{"lamp notify 2 arg " + std::to_string(kProbeFaderParam)});
+  EXPECT_FLOAT_EQ(fader->GetValue(), 0.25f);
 
-  // From another thread: nothing reaches the frame there; the next idle brings it, on the
-  // user-interface thread.
-  recorder_.records.clear();
+  // From another thread nothing reaches the views there; the host's next idle brings it, on
+  // the user-interface thread, with the preset record.
+  gLog.Clear();
   std::thread automation([&] { vst.host.SetParameter(13, 0.75f); });
   automation.join();
-  EXPECT_TRUE(recorder_.records.empty());
+  EXPECT_TRUE(gLog.calls.empty());
   EXPECT_FLOAT_EQ(vst.host.GetParameter(13), 0.75f);
   vst.host.Dispatch(effEditIdle);
-  ASSERT_EQ(recorder_.Count(kCsEventNotify, kCsNotifyParamChanged), 1);
-  EXPECT_EQ(recorder_.records[0].event.y, 13);
-  EXPECT_EQ(recorder_.records[0].thread, std::this_thread::get_id());
-  // ...and with it the preset record.
+  EXPECT_EQ(Lines("lamp notify 2 "), std::vector<std::string>{"lamp notify 2 arg 13"});
   float units = 0.0f;
   vst.fx->GetHost()->NormalizedToValue(13, 0.75f, &units);
   EXPECT_FLOAT_EQ(vst.fx->GetHost()->GetPresetMgr()->GetValue(13), units);
 
+  // A host that never sends idle: the editor window's own timer brings it.
+  gLog.Clear();
+  std::thread fromHost([&] { vst.host.SetParameter(kProbeFaderParam, 0.625f); });
+  fromHost.join();
+  desktop::AdvanceClock(100);
+  EXPECT_EQ(gLog.Count("lamp notify 2 arg " + std::to_string(kProbeFaderParam)), 1);
+  EXPECT_FLOAT_EQ(fader->GetValue(), 0.625f);
+
+  // Closed: the frame hears nothing, and the next open brings every control up to date.
   vst.host.Dispatch(effEditClose);
-  recorder_.records.clear();
-  vst.host.SetParameter(12, 0.125f);
-  EXPECT_EQ(recorder_.Count(kCsEventNotify, kCsNotifyParamChanged), 0);
+  gLog.Clear();
+  vst.host.SetParameter(kProbeFaderParam, 0.125f);
+  EXPECT_EQ(gLog.Count("lamp notify 2 "), 0);
+  EXPECT_FLOAT_EQ(fader->GetValue(), 0.625f);
   ASSERT_TRUE(Open(vst));
-  EXPECT_EQ(recorder_.Count(kCsEventNotify, kCsNotifyRefreshAll), 1);
+  EXPECT_FLOAT_EQ(fader->GetValue(), 0.125f);
 
   // A program change tells the frame to match the preset name again.
-  recorder_.records.clear();
+  gLog.Clear();
   vst.host.Dispatch(effSetProgram, 0, 0);
-  EXPECT_EQ(recorder_.Count(kCsEventNotify, kCsNotifyPresetChanged), 1);
+  EXPECT_EQ(gLog.Count("lamp notify 106 "), 1);
   vst.host.Dispatch(effEditClose);
 }
 

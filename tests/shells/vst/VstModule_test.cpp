@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <set>
@@ -102,12 +103,26 @@ TEST_F(VstModuleTest, VariantsFollowTheFileName) {
 }
 
 TEST_F(VstModuleTest, OlderHostsEnterThroughMain) {
-  vsthost::Module module(VstModulePath("Kelvarine_5.so"), true);
+  vsthost::Module module(VstModulePath("Kelvarine_5.so"));
   vsthost::Host host;
   ASSERT_NE(module.Entry("main"), nullptr);
   AEffect* effect = host.Instantiate(module.Entry("main"));
   ASSERT_NE(effect, nullptr);
   EXPECT_EQ(effect->uniqueID, FourCharCode("VKv5"));
+}
+
+// Many hosts never unload a plug-in: the module's unload hook then runs at the process's exit,
+// after the libraries' own state is gone, with an instance still open.
+TEST_F(VstModuleTest, AModuleStillLoadedAtExitLetsTheProcessEnd) {
+  EXPECT_EXIT(
+      {
+        vsthost::Module module(VstModulePath("Kelvarine_5.so"), true);
+        auto* host = new vsthost::Host;
+        if (!host->Instantiate(module.Entry())) std::_Exit(3);
+        host->Start(44100.0f, 256);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(VstModuleTest, AHostWithoutVersionGetsNoInstance) {

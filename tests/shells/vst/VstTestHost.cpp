@@ -8,7 +8,7 @@
 std::string VstModulePath(const std::string& fileName) { return std::string(KV_VST_MODULE_DIR) + "/" + fileName; }
 
 VstInstance::VstInstance(const std::string& fileName, VstIntPtr hostVersion)
-    : module(new vsthost::Module(VstModulePath(fileName), true)), host(new vsthost::Host) {
+    : module(new vsthost::Module(VstModulePath(fileName))), host(new vsthost::Host) {
   host->SetVersion(hostVersion);
   if (module->IsLoaded()) effect = host->Instantiate(module->Entry());
 }

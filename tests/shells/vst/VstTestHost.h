@@ -12,9 +12,8 @@
 // The module file name (Kelvarine_5.so or a variant) in the build's module folder.
 std::string VstModulePath(const std::string& fileName);
 
-// A module loaded by file name and one instance of it. The module stays loaded for the rest of
-// the test program: the effect keeps its FFT tables for the life of the process, which an
-// unload would leave behind.
+// A module loaded by file name and one instance of it; the instance is closed, then the module
+// unloaded, as a host that unloads plug-ins it no longer uses does.
 struct VstInstance {
   explicit VstInstance(const std::string& fileName, VstIntPtr hostVersion = kVstVersion);
   std::unique_ptr<vsthost::Module> module;
