@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs the whole-strip benchmarks (median of 3) and prints the table of bench/README.md: time
-# per stereo frame and, for "all on", how many times faster than real time that is.
+# Runs the whole-strip benchmarks and prints the table of bench/README.md: the time per stereo
+# frame of the fastest of 12 repetitions (on a shared machine other loads only ever add time).
 #   bench/run.sh [BUILD_FOLDER [KV_BENCH_OPTIONS...]]     (default build/release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,21 +13,17 @@ if [ ! -x "$bench" ]; then
 fi
 
 "$bench" --benchmark_filter='BM_Strip(AllOn|AllOff|PresetEveryBlock|BurstThenSilence)/' \
-  --benchmark_repetitions=3 --benchmark_report_aggregates_only=true --benchmark_format=csv "$@" 2> /dev/null |
+  --benchmark_repetitions=12 --benchmark_min_time=0.1 --benchmark_report_aggregates_only=true \
+  --benchmark_format=csv "$@" 2> /dev/null |
   awk -F, '
-    function figure(seconds, rate, withSpeed,    ns, text) {
-      ns = seconds * 1e9
-      text = ns >= 10 ? sprintf("%.0f ns", ns) : sprintf("%.1f ns", ns)
-      if (withSpeed) text = text sprintf(" (%.0fx)", 1e9 / (ns * rate))
-      return text
-    }
+    function figure(seconds) { return sprintf("%.1f ns", seconds * 1e9) }
     NR == 1 {
       for (i = 1; i <= NF; i++) if ($i == "\"per_frame\"") column = i
       if (!column) { print "kv_bench reported no per_frame counter" > "/dev/stderr"; exit 1 }
       next
     }
-    $1 ~ /_median"$/ {
-      name = $1; gsub(/"/, "", name); sub(/_median$/, "", name)
+    $1 ~ /_min"$/ {
+      name = $1; gsub(/"/, "", name); sub(/_min$/, "", name)
       n = split(name, part, "/")
       rate = 48000; block = 0
       for (i = 2; i <= n; i++) {
@@ -51,7 +47,7 @@ fi
         line = "| " label[key[1]] " | " key[2] / 1000 " kHz |"
         for (b = 1; b <= 4; b++) {
           k = key[1] "/" key[2] "/" blocks[b]
-          line = line (k in value ? " " figure(value[k], key[2], key[1] == "BM_StripAllOn") : "") " |"
+          line = line (k in value ? " " figure(value[k]) : "") " |"
         }
         print line
       }
