@@ -763,14 +763,15 @@ bool HasTheseParameters(CliVstEffect& vst, VnFxHostC& host) {
 }
 
 // The preset and settings the in-process instance took, handed to the module as a host hands
-// automation to a plug-in: every parameter's normalised value in index order (a band's Type
-// before its Width, so the Width lands in the range its Type gives). The module must hold
-// what it was sent.
+// automation to a plug-in: the normalised value of every parameter the module does not hold
+// already, in index order (a band's Type before its Width, so the Width lands in the range its
+// Type gives). Values left alone keep their units exactly. The module must hold what it was
+// sent.
 bool SendValues(VnFxHostC& host, CliVstEffect& vst, const std::string& path, FILE* err) {
   constexpr float kTolerance = 1e-5f;
   for (int i = 0; i < host.GetParamCount(); ++i) {
     float value = 0.0f;
-    if (host.GetNormalized(i, &value) == VnFxOk) vst.SetParameter(i, value);
+    if (host.GetNormalized(i, &value) == VnFxOk && vst.GetParameter(i) != value) vst.SetParameter(i, value);
   }
   for (int i = 0; i < host.GetParamCount(); ++i) {
     float value = 0.0f;

@@ -114,6 +114,16 @@ TEST_F(CliVstTest, EachModuleSoundsAsTheInProcessRun) {
   }
 }
 
+// At the factory defaults nothing needs sending: the module gives the very samples of the
+// in-process run, block size and all.
+TEST_F(CliVstTest, AtTheDefaultsTheModuleGivesTheSameSamples) {
+  ASSERT_TRUE(WriteAudio(In("in.wav"), Sines(48000, 2, 9000)));
+  ASSERT_EQ(Product({"--block", "300", In("in.wav"), In("in-process.wav")}).code, kCliOk);
+  const CliRun r = Product({"--vst", Module("Kelvarine_5.so"), "--block", "300", In("in.wav"), In("vst.wav")});
+  ASSERT_EQ(r.code, kCliOk) << r.err;
+  EXPECT_EQ(LargestDifference(ReadAudio(In("vst.wav")), ReadAudio(In("in-process.wav"))), 0.0);
+}
+
 // A picture alone, in-process and through the module: the same pixels; with a setting, the
 // Output dial shows it in both.
 TEST_F(CliVstTest, TheEditorPictureInProcessAndThroughTheModule) {
