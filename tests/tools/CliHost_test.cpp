@@ -551,7 +551,8 @@ TEST_F(CliHostTest, ReportTextsAndHelp) {
     r = Cli({help});
     ASSERT_EQ(r.code, kCliOk);
     for (const char* part :
-         {"-h, --help", "--version", "Exit codes: 0", "1 to 65536", "8000 to 192000 Hz", "mono or stereo", "SIGTERM"})
+         {"-h, --help", "--version", "Exit codes: 0", "1 to 65536", "8000 to 192000 Hz", "mono or stereo", "SIGTERM",
+          "--vst PATH", "--editor-png FILE"})
       EXPECT_NE(r.out.find(part), std::string::npos) << part;
   }
   r = Cli({"--version"});
