@@ -705,6 +705,15 @@ TEST_F(CliHostTest, ASettingsFileThatCannotBeReadIsLeftAsItIs) {
 
 namespace {
 
+// An effect without an editor has no picture; the run says so and writes nothing.
+TEST_F(CliHostTest, AnEffectWithoutAnEditorGivesNoPicture) {
+  const CliRun r = Cli({"--editor-png", In("editor.png"), "Gain=-6"});
+  EXPECT_EQ(r.code, kCliFailed);
+  EXPECT_NE(r.out.find("set: Gain = -6"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("error: no picture of the editor: the effect has no editor"), std::string::npos) << r.err;
+  EXPECT_FALSE(Exists(In("editor.png")));
+}
+
 // A VST 2 module whose parameters are not this host's product's: --preset chooses one of its
 // programs; presets files, settings and the editor's picture are refused, each saying why.
 TEST_F(CliHostTest, AModuleOfAnotherEffectTakesItsOwnPrograms) {
