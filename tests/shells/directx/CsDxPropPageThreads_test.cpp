@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "common/VnPresetMgr.h"
+#include "common/util/VnRegistry.h"
 #include "common/VnfxC.h"
 #include "effect/KelvarineDesc.h"
 #include "effect/KvParamIndex.h"
@@ -111,6 +112,63 @@ TEST_F(CsDxPropPageThreadsTest, TheEditorWorksWhileEnvelopesChangeValuesInTheStr
   // The editor heard the envelope's changes to its fader, on its own thread, at its ticks.
   EXPECT_GT(CountLogged("fader notify 2 arg " + std::to_string(kProbeFaderParam)), 0);
   EXPECT_GT(log_.Count("lamp notify 4"), 0);
+}
+
+// The product's editor: its preset toolbar works the preset manager and its meters read the
+// effect while envelopes play in the stream.
+TEST_F(CsDxPropPageThreadsTest, TheProductEditorWorksWhileEnvelopesChangeValuesInTheStream) {
+  ReleasePage();
+  DxSetModulePlugin(nullptr);
+  WriteRegistryString(gKelvarineInfo.settingsKey, "GuiPath", KV_IMAGE_DIR);
+  MakePage();
+  BindAndActivate(RECT{0, 0, 783, 465});
+  ASSERT_TRUE(desktop::MessageBoxes().empty());
+  ASSERT_EQ(Params()->SetTimeFormat(GUID_TIME_SAMPLES, 0), S_OK);
+  constexpr int kBlocks = 1000;
+  constexpr int kFrames = 256;
+  for (DWORD index : {static_cast<DWORD>(kKvOutputLevel), static_cast<DWORD>(kKvEqGain),
+                      static_cast<DWORD>(static_cast<int>(kKvComp1) + kDynThresh)}) {
+    MP_ENVELOPE_SEGMENT ramp{0, kFrames * kBlocks, 0.2f, 0.8f, MP_CURVE_LINEAR, MPF_ENVELOPE_STANDARD};
+    ASSERT_EQ(Params()->AddEnvelope(index, 1, &ramp), S_OK);
+  }
+  ASSERT_EQ(graph_->Pause(), S_OK);
+  ASSERT_EQ(graph_->Run(0), S_OK);
+
+  std::atomic<bool> streaming{true};
+  std::atomic<int> delivered{0};
+  std::thread stream([&] {
+    const std::string block = Bytes(Sine(kFrames, 2, 1000.0, 48000.0));
+    for (int k = 0; k < kBlocks; ++k)
+      if (source_->Push(block.data(), static_cast<LONG>(block.size())) == S_OK) delivered.fetch_add(1);
+    streaming = false;
+  });
+
+  // The output knob dragged, the toolbar's next preset, the B and A caches and undo clicked,
+  // the host moving a value; time passes, so the meters read the effect.
+  const POINT knob{731, 316};
+  const POINT buttons[] = {{371, 15}, {157, 15}, {137, 15}, {67, 15}};
+  int rounds = 0;
+  while (streaming || rounds < 4) {
+    ++rounds;
+    POINT p = At(knob.x, knob.y);
+    desktop::MouseDown(desktop::MouseButton::Left, p.x, p.y);
+    p = At(knob.x, knob.y - 4 - rounds % 8);
+    desktop::MouseMove(p.x, p.y);
+    desktop::MouseUp(desktop::MouseButton::Left, p.x, p.y);
+    const POINT b = buttons[rounds % 4];
+    p = At(b.x, b.y);
+    desktop::Click(desktop::MouseButton::Left, p.x, p.y);
+    Params()->SetParam(static_cast<DWORD>(kKvEqGain + 1), 0.01f * static_cast<float>(rounds % 100));
+    Wait(50);
+    if (rounds > 20000) break;
+  }
+  stream.join();
+  Wait(200);
+
+  EXPECT_EQ(delivered.load(), kBlocks);
+  EXPECT_EQ(static_cast<int>(sink_->Samples().size()), kBlocks);
+  EXPECT_TRUE(desktop::MessageBoxes().empty());
+  EXPECT_NE(Editor(), nullptr);
 }
 
 }  // namespace
