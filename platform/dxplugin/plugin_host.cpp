@@ -166,10 +166,7 @@ ULONG PageSite::Release() {
   return left;
 }
 
-HRESULT PageSite::OnStatusChange(DWORD flags) {
-  statusChanges_.push_back(flags);
-  return S_OK;
-}
+HRESULT PageSite::OnStatusChange(DWORD) { return S_OK; }
 
 HRESULT PageSite::GetLocaleID(LCID* locale) {
   if (!locale) return E_POINTER;

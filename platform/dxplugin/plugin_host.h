@@ -87,8 +87,8 @@ class UiCallbackLog final : public IMediaParamsUICallback {
   std::vector<std::string> calls_;
 };
 
-// The site a host's property frame gives a page: it records the status changes the page
-// reports and answers the locale (0x0409).
+// The site a host's property frame gives a page: it answers the locale (0x0409) and counts
+// the references the page holds on it.
 class PageSite final : public IPropertyPageSite {
  public:
   static PageSite* Create() { return new PageSite(); }
@@ -101,7 +101,6 @@ class PageSite final : public IPropertyPageSite {
   HRESULT STDMETHODCALLTYPE GetPageContainer(IUnknown** container) override;
   HRESULT STDMETHODCALLTYPE TranslateAccelerator(MSG* message) override;
 
-  const std::vector<DWORD>& StatusChanges() const { return statusChanges_; }
   ULONG References() const { return refs_.load(); }
 
  private:
@@ -109,7 +108,6 @@ class PageSite final : public IPropertyPageSite {
   ~PageSite() = default;
 
   std::atomic<ULONG> refs_{1};
-  std::vector<DWORD> statusChanges_;
 };
 
 }  // namespace dxhost

@@ -1,6 +1,7 @@
 // The property page in-process: the property-page protocol a host's frame follows, the editor
 // window it makes in the host's window, and the roads between the editor, the filter and the
 // host's automation.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -182,9 +183,14 @@ TEST_F(CsDxPropPageTest, BindsOnlyAnObjectWithAllThreeInterfaces) {
   EXPECT_EQ(FilterReferences(), alone);
   EXPECT_EQ(page_->SetObjects(1, nullptr), E_POINTER);
 
-  // Unbound, the filter no longer tells the page anything: a preset load reaches no editor.
+  // Bound while active, the editor refreshes itself; unbound, the filter no longer tells the
+  // page anything: a preset load reaches no editor.
   ASSERT_EQ(page_->SetObjects(1, same), S_OK);
   ASSERT_EQ(page_->Activate(host_, &at, FALSE), S_OK);
+  log_.Clear();
+  ASSERT_EQ(page_->SetObjects(1, same), S_OK);
+  EXPECT_TRUE(Logged("fader notify 106 arg 0"));
+  EXPECT_TRUE(Logged("fader notify 1 arg 0"));
   ASSERT_EQ(page_->SetObjects(0, nullptr), S_OK);
   log_.Clear();
   ASSERT_EQ(filter_->LoadPreset(3), S_OK);
@@ -395,6 +401,17 @@ TEST_F(CsDxPropPageTest, TypedTextReachesTheEditorThroughTheHiddenTextEntry) {
   EXPECT_EQ(desktop::WindowText(entry), "Vornhelm VST TextEdit Window");
   EXPECT_EQ(GetFocus(), Editor());
   EXPECT_EQ(page_->IsPageDirty(), S_OK);
+
+  // A click elsewhere while the entry has the focus: the focus goes before the click arrives.
+  p = At(150, 30);
+  desktop::Click(desktop::MouseButton::Left, p.x, p.y);
+  log_.Clear();
+  p = At(130, 110);
+  desktop::Click(desktop::MouseButton::Left, p.x, p.y);
+  const auto at = [&](const std::string& line) { return std::find(log_.calls.begin(), log_.calls.end(), line); };
+  ASSERT_NE(at("entry focus-"), log_.calls.end());
+  ASSERT_NE(at("lamp down 10,10"), log_.calls.end());
+  EXPECT_LT(at("entry focus-"), at("lamp down 10,10"));
 }
 
 TEST_F(CsDxPropPageTest, FilterSideChangesReachTheEditorOnItsOwnThread) {
