@@ -335,11 +335,15 @@ void CwEqView::DrawAnalyser(CwDrawContext* ctx) {
   ctx->SelectFill(&fill);
   const int barWidth = PointCount() / kRtaBands;
   const float floorY = RtaDbToY(-rtaRange_);
+  // The axis ends at 0 dB, the plot's top: a hotter reading fills its bar to there and no
+  // further, over the display's border.
+  const float topY = RtaDbToY(0.0f);
   int x = kMargins.left;
   for (int q = 0; q < kRtaBands; ++q) {
     // The outer bars are one pixel narrower, so the row spans the plot.
     const int right = x + barWidth - (q == 0 || q == kRtaBands - 1 ? 1 : 0);
-    const float top = RtaDbToY(rtaMeters_[q]->GetValue());
+    const float level = RtaDbToY(rtaMeters_[q]->GetValue());
+    const float top = level < topY ? topY : level;
     if (floorY > top) {
       CwRect bar{x, Trunc(top), right - 1, Trunc(floorY) + 1};
       ctx->Rectangle(&bar);
