@@ -57,7 +57,7 @@ void SegmentBoundary(VnLimiter* lim) {
       lim->step = (lim->gainTarget - lim->gain) / static_cast<float>(lim->segLen);
       lim->env = c * lim->env + (1.0f - c) * lim->relGain;
       break;
-    case kLimiterAttack:  // has just become a hold
+    default:  // kLimiterAttack has just become a hold
       break;
   }
 
@@ -205,8 +205,7 @@ void LimiterProcess(VnLimiter* lim, const float* const* in, float* const* out, i
             y[i] = (gainStart + static_cast<float>(pos + i) * step) * delayed;
           }
           break;
-        case kLimiterIdle:
-        case kLimiterHold:
+        default:  // kLimiterIdle, kLimiterHold: a constant gain
           for (int i = 0; i < k; ++i) {
             const float delayed = d[i];
             const float v = Finite(xc[i]);
