@@ -13,6 +13,7 @@ namespace ptsim {
 namespace {
 
 constexpr char kPlugInWindowClass[] = "ProToolsPlugInWindow";
+constexpr int kCascadeStep = 30;
 // A latency is reported in 16 bits, so a pass never needs more than this beyond its selection.
 constexpr int kMaxLatency = 32767;
 
@@ -217,9 +218,14 @@ PtWindowRef Instance::OpenPlugInWindow(int width, int height) {
   wc.lpszClassName = kPlugInWindowClass;
   WNDCLASSEXA existing{};
   if (!GetClassInfoExA(nullptr, kPlugInWindowClass, &existing) && !RegisterClassExA(&wc)) return 0;
-  // The stand-in draws no window frames: the client area is the whole window.
-  window_ = CreateWindowExA(0, kPlugInWindowClass, "Pro Tools plug-in", WS_OVERLAPPED, 0, 0, width, height, nullptr,
-                            nullptr, nullptr, nullptr);
+  // The stand-in draws no window frames: the client area is the whole window. Windows of
+  // several instances cascade, as the host places them.
+  int open = 0;
+  for (HWND other : desktop::TopLevelWindows())
+    if (desktop::WindowClassName(other) == kPlugInWindowClass) ++open;
+  const int at = kCascadeStep * open;
+  window_ = CreateWindowExA(0, kPlugInWindowClass, "Pro Tools plug-in", WS_OVERLAPPED | WS_VISIBLE, at, at, width,
+                            height, nullptr, nullptr, nullptr, nullptr);
   if (!window_) return 0;
   windowRef_ = RegisterHostWindow(window_);
   return windowRef_;

@@ -1,6 +1,7 @@
 #include "shells/protools/VnRTASParamIFace.h"
 
 #include <cmath>
+#include <limits>
 
 #include "common/VnFxHostC.h"
 #include "common/VnPluginC.h"
@@ -72,8 +73,10 @@ void VnRTASParamIFace::GetValueText(int index, char* buffer, int size) {
 }
 
 void VnRTASParamIFace::SetValueFromText(int index, const char* text) {
-  float normalized = 0.0f;
-  if (text && host_->TextToNormalized(index, text, &normalized) == VnFxOk) SetNormalized(index, normalized);
+  // The effect leaves the result as it was when it cannot read the text.
+  float normalized = std::numeric_limits<float>::quiet_NaN();
+  if (!text || host_->TextToNormalized(index, text, &normalized) != VnFxOk || !std::isfinite(normalized)) return;
+  SetNormalized(index, normalized);
 }
 
 void VnRTASParamIFace::GetParamName(int index, char* buffer, int size) {

@@ -24,7 +24,7 @@ class VnRTASParamIFace : public CwParamIFace {
   float GetNormalized(int index) override;
   void SetNormalized(int index, float value) override;
   void GetValueText(int index, char* buffer, int size) override;
-  // Text the effect cannot read changes nothing.
+  // The value the effect reads from the text, as SetNormalized.
   void SetValueFromText(int index, const char* text) override;
   void GetParamName(int index, char* buffer, int size) override;
   const char* GetPlugName() override;
