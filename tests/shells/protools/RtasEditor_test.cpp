@@ -570,6 +570,21 @@ TEST_F(RtasEditorTest, AControlThatIsNotTouchCapableWritesWithoutATouch) {
   EXPECT_EQ(instance_->Gestures(), expected);
 }
 
+// A click or typed text is no gesture, but still one undo step: the change group is open
+// before the host control applies its own value.
+TEST_F(RtasEditorTest, AnEditOutsideAGestureIsOneUndoStep) {
+  ASSERT_TRUE(instance_->OpenEditor());
+  params()->SetValue(kProbeStripParam, 2.5f);
+  const float before = params()->GetValue(kProbeSwitchParam);
+  instance_->EditorMouseDown(130, 50);
+  ASSERT_EQ(params()->GetValue(kProbeSwitchParam), 1.0f - before);
+  // Undo takes back the click alone, not the edit before it.
+  presets()->Undo();
+  EXPECT_EQ(params()->GetValue(kProbeSwitchParam), before);
+  EXPECT_EQ(Probe("switch")->GetValue(), before);
+  EXPECT_EQ(params()->GetValue(kProbeStripParam), 2.5f);
+}
+
 TEST_F(RtasEditorTest, EndEditWithoutAnOpenGestureDoesNothing) {
   ASSERT_TRUE(instance_->OpenEditor());
   instance_->ClearGestures();
