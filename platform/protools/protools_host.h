@@ -87,6 +87,8 @@ class Module {
   CEffectType* FindEffectType(OSType typeId) const;
   // An exported symbol of the module; null when it exports none of that name.
   void* Symbol(const char* name) const;
+  // Whether the module file at path is loaded in the process now.
+  static bool IsInProcess(const std::string& path);
   std::optional<std::string> Resource(const std::string& type, const std::string& name, int language) const {
     return ReadModuleResource(path_, type, name, language);
   }
