@@ -10,6 +10,7 @@
 //               tails and the silence must cost no more than the steady signal
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -165,6 +166,9 @@ struct Rig {
   bool ok = false;
 };
 
+// The fastest of the repetitions: on a shared machine the other loads only ever add time.
+double Fastest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
+
 // Time per stereo frame (shown in ns); times real time is 1e9 / (ns per frame x rate).
 void Report(benchmark::State& state, int block) {
   state.counters["per_stereo_frame"] =
@@ -183,7 +187,10 @@ void BM_StripAllOn(benchmark::State& state) {
   }
   Report(state, block);
 }
-BENCHMARK(BM_StripAllOn)->ArgNames({"rate", "block"})->ArgsProduct({{48000, 96000, 192000}, {16, 64, 256, 1024}});
+BENCHMARK(BM_StripAllOn)
+    ->ArgNames({"rate", "block"})
+    ->ArgsProduct({{48000, 96000, 192000}, {16, 64, 256, 1024}})
+    ->ComputeStatistics("min", Fastest);
 
 void BM_StripAllOff(benchmark::State& state) {
   const double rate = 48000.0;
@@ -196,7 +203,7 @@ void BM_StripAllOff(benchmark::State& state) {
   }
   Report(state, block);
 }
-BENCHMARK(BM_StripAllOff)->ArgName("block")->Arg(16)->Arg(256)->Arg(1024);
+BENCHMARK(BM_StripAllOff)->ArgName("block")->Arg(16)->Arg(256)->Arg(1024)->ComputeStatistics("min", Fastest);
 
 // The host's user-interface thread would set the values; here they are set on the same thread
 // just before each block, so the figure holds both the 103 parameter sets and the processing
@@ -217,7 +224,7 @@ void BM_StripPresetEveryBlock(benchmark::State& state) {
   }
   Report(state, block);
 }
-BENCHMARK(BM_StripPresetEveryBlock)->ArgName("block")->Arg(256)->Arg(1024);
+BENCHMARK(BM_StripPresetEveryBlock)->ArgName("block")->Arg(256)->Arg(1024)->ComputeStatistics("min", Fastest);
 
 void BM_StripBurstThenSilence(benchmark::State& state) {
   const double rate = 48000.0;
@@ -230,6 +237,6 @@ void BM_StripBurstThenSilence(benchmark::State& state) {
   }
   Report(state, block);
 }
-BENCHMARK(BM_StripBurstThenSilence)->ArgName("block")->Arg(16)->Arg(256);
+BENCHMARK(BM_StripBurstThenSilence)->ArgName("block")->Arg(16)->Arg(256)->ComputeStatistics("min", Fastest);
 
 }  // namespace

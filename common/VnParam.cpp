@@ -127,7 +127,11 @@ int VnParam::SetNormalized(float x, int smooth) {
   return SetValue(NormalizedToValue(x), smooth);
 }
 
-int VnParam::SetPending(int mark) { return pending.exchange(mark ? 1 : 0, std::memory_order_acq_rel); }
+int VnParam::SetPending(int mark) {
+  const int previous = pending.exchange(mark ? 1 : 0, std::memory_order_acq_rel);
+  if (mark && pendingSignal) pendingSignal->store(1, std::memory_order_release);
+  return previous;
+}
 
 int VnParam::Post() {
   if (!binding || !binding->Owner()) return 0;

@@ -63,8 +63,12 @@ class VnParam {
 
   void SetSmooth(int on) { SetFlag(VnParamSmooth, on); }
   void SetForce(int on) { SetFlag(VnParamForce, on); }
-  // Atomic exchange of the pending mark; the previous mark.
+  // Atomic exchange of the pending mark; the previous mark. Setting it also raises the
+  // effect's shared mark (SetPendingSignal), after the parameter's own.
   int SetPending(int mark);
+  // The mark shared by all parameters of one effect: raised whenever one of them is marked
+  // pending, so the audio thread scans the parameters only when something waits. Null: none.
+  void SetPendingSignal(std::atomic<int>* signal) { pendingSignal = signal; }
   int IsPending() const { return pending.load(std::memory_order_acquire); }
 
   // Posts the value to the binding's DSP object (its pending-change table), with the smooth
@@ -103,6 +107,7 @@ class VnParam {
   FxParam* binding = nullptr;
   std::atomic<int> flags{0};
   std::atomic<int> pending{0};
+  std::atomic<int>* pendingSignal = nullptr;
   int pickupState = 3;
   std::atomic<float> value{0.0f};
   void* userData = nullptr;

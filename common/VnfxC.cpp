@@ -7,7 +7,9 @@
 #include "effect/dsp/Fx.h"
 #include "effect/dsp/FxParam.h"
 
-VnfxC::VnfxC(int count) : paramCount(count > 0 ? count : 0), params(new VnParam[paramCount > 0 ? paramCount : 1]) {}
+VnfxC::VnfxC(int count) : paramCount(count > 0 ? count : 0), params(new VnParam[paramCount > 0 ? paramCount : 1]) {
+  for (int i = 0; i < paramCount; ++i) params[i].SetPendingSignal(&anyPending);
+}
 
 VnfxC::~VnfxC() {
   if (dsp) VnfxC::Uninit();
@@ -44,7 +46,10 @@ void VnfxC::StartBlock() {
     ClearSmoothFlags();
     refreshPending = 0;
   }
-  if (config.flags & VnFxConfigPushPerBlock)
+  // The shared mark is taken before the scan: a value marked while the scan runs is pushed by
+  // it or raises the mark again for the next block.
+  if ((config.flags & VnFxConfigPushPerBlock) && anyPending.load(std::memory_order_relaxed) != 0 &&
+      anyPending.exchange(0, std::memory_order_acquire) != 0)
     for (int i = 0; i < paramCount; ++i) params[i].PushIfPending();
 }
 

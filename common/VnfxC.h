@@ -12,6 +12,7 @@
 // object. Process allocates nothing.
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include "common/VnFxConfig.h"
@@ -116,4 +117,6 @@ class VnfxC {
   std::unique_ptr<VnParam[]> params;
   int refreshPending = 1;
   int sideChainOn = 0;
+  // Raised by any parameter marked pending; the audio thread scans them only while it is set.
+  std::atomic<int> anyPending{1};
 };

@@ -28,6 +28,16 @@ constexpr float kLimiterReleaseMs = 100.0f;
 constexpr int kBandOnValue = 2;
 // Meter read-outs never go below this.
 constexpr float kMeterFloorDb = -144.0f;
+// What enters the running strip is limited to +60 dBFS: far above any real signal, yet every
+// stage stays finite and settles within moments after such a sample.
+constexpr float kInputBound = 1000.0f;
+// An EQ move first runs the bands' copies unheard at their new place for this many transition
+// lengths, long enough for a low, narrow band started from silence to have built up its
+// response there. Its two crossfades are this many times longer than a transition: each
+// changes what the bands at the other place are fed, and a narrow band answers a quick change
+// of its input with a transient that, against a deep cut, rises above the cut signal.
+constexpr int kMoveWarmLengths = 4;
+constexpr int kMoveFadeLengths = 4;
 // Analyser registry defaults when a value cannot be read.
 constexpr int kRtaEnableDefault = 0;
 constexpr int kRtaPreDefault = 1;
@@ -88,11 +98,22 @@ KV2Fx::KV2Fx(float rate, int channels, int outputs)
       *ramp = NewGainRamp(numInputs);
       if (!*ramp) Fail(static_cast<int>(sizeof(VnGainRamp)));
     }
+    for (int b = 0; b < kBandCount; ++b) {
+      moveBands[b] = NewBiquadSection(EqTypeCode(0), numInputs);
+      if (!moveBands[b]) Fail(static_cast<int>(sizeof(VnBiquadSection)));
+    }
+    for (int group = 0; group < 2; ++group) {
+      for (int place = 0; place < 2; ++place) {
+        moveWet[group][place] = NewGainRamp(1);
+        if (!moveWet[group][place]) Fail(static_cast<int>(sizeof(VnGainRamp)));
+      }
+    }
 
     scratchLength = static_cast<int>(rate * kTransitionSeconds);
     if (scratchLength < 0) scratchLength = 0;
     const int perChannel = std::max(scratchLength, 1);
-    const int bytes = FxByteCount(static_cast<std::size_t>(2 * numInputs) * static_cast<std::size_t>(perChannel),
+    // Per channel the two dry paths, then the EQ move's two weight vectors.
+    const int bytes = FxByteCount(static_cast<std::size_t>(2 * numInputs + 2) * static_cast<std::size_t>(perChannel),
                                   sizeof(float));
     scratchMemory = static_cast<float*>(MemAllocZeroed(bytes));
     if (!scratchMemory) Fail(bytes);
@@ -100,6 +121,8 @@ KV2Fx::KV2Fx(float rate, int channels, int outputs)
       scratchA[c] = scratchMemory + static_cast<std::size_t>(2 * c) * perChannel;
       scratchB[c] = scratchA[c] + perChannel;
     }
+    for (int group = 0; group < 2; ++group)
+      moveWeight[group] = scratchMemory + static_cast<std::size_t>(2 * numInputs + group) * perChannel;
 
     rta = RtaCreate(numInputs, RtaSelectConfig(rate), 1);
     if (!rta) Fail(static_cast<int>(sizeof(VnRta)));
@@ -154,6 +177,16 @@ void KV2Fx::FreeParts() {
     FreeBiquadSection(band);
     band = nullptr;
   }
+  for (VnBiquadSection*& band : moveBands) {
+    FreeBiquadSection(band);
+    band = nullptr;
+  }
+  for (int group = 0; group < 2; ++group) {
+    for (int place = 0; place < 2; ++place) {
+      FreeGainRamp(moveWet[group][place]);
+      moveWet[group][place] = nullptr;
+    }
+  }
   for (DynFx*& section : sections) {
     delete section;
     section = nullptr;
@@ -182,6 +215,12 @@ void KV2Fx::SetTransitionLengths(int frames) {
   for (DynFx* section : sections) section->SetTransitionLength(frames);
   VnGainRamp* ramps[] = {outLevel, eqDry, eqWet, stripDry, stripWet, limDry, limWet};
   for (VnGainRamp* ramp : ramps) GainRampSetLength(ramp, frames);
+  for (VnBiquadSection* band : moveBands) BiquadSectionSetLength(band, length);
+  for (int group = 0; group < 2; ++group) {
+    for (int place = 0; place < 2; ++place) {
+      GainRampSetLength(moveWet[group][place], kMoveFadeLengths * frames);
+    }
+  }
 }
 
 // ---- Parameter callbacks ----
@@ -246,9 +285,11 @@ void KV2Fx::OnEqEnable(float, Fx* owner) {
 
 void KV2Fx::OnEqPrePost(float, Fx* owner) {
   KV2Fx* strip = Strip(owner);
+  strip->PostTask(&EqMoveWarmTask);
   strip->PostTask(&EqMoveFadeOutTask);
   strip->PostTask(&EqMoveSetTask);
   strip->PostTask(&EqMoveFadeInTask);
+  strip->PostTask(&EqMoveEndTask);
 }
 
 void KV2Fx::OnEnable(float, Fx* owner) {
@@ -300,17 +341,58 @@ void KV2Fx::EqEnableSetTask(InterpTaskFx* fx) {
   if (!strip->enabled) strip->JumpPair(strip->eqWet, strip->eqDry, strip->eqOn);
 }
 
+// Moving the EQ past the compressors by fading it out at one place and in at the other leaves
+// a stretch without the EQ, which for an EQ that cuts is a burst. Instead every band is heard
+// at both places for a moment or at neither, whichever strays less from its own response: a
+// band that mostly cuts (its deepest cut further from unity than its highest boost) joins the
+// new place first and leaves the old one second, so the signal meets it twice in between, never
+// louder than with one; a band that mostly boosts leaves first and joins second. The
+// compressors in between see their input change within one crossfade, as with any setting.
 // While the strip is off nothing is heard of the EQ, so a move only changes its place.
+void KV2Fx::StartEqMove() {
+  moveFromPre = eqPre;
+  // The copies at the new place start from a cleared state: the bands' own states were built
+  // on the signal at the old place, which the compressors' gains and delays set apart from the
+  // new one.
+  for (int b = 0; b < kBandCount; ++b) {
+    BiquadSectionCopy(moveBands[b], bands[b]);
+    double lowest = 1.0, highest = 1.0;
+    BiquadSectionGainRange(bands[b], &lowest, &highest);
+    moveGroup[b] = highest * lowest <= 1.0 ? kCutGroup : kBoostGroup;
+  }
+  // Every band plays at the old place only; the copies run unheard at the new one.
+  for (int group : {kCutGroup, kBoostGroup}) {
+    GainRampSetGain(moveWet[group][kLeaving], 1.0f);
+    GainRampSetGain(moveWet[group][kArriving], 0.0f);
+  }
+  eqMoving = 1;
+}
+
+void KV2Fx::EqMoveWarmTask(InterpTaskFx* fx) {
+  KV2Fx* strip = Strip(fx);
+  if (strip->eqMoving || !strip->eqOn || !strip->enabled) return;
+  const int to = strip->Switch(kRecEqPrePost);
+  if (to == strip->eqPre) return;
+  if (!strip->IsSmoothing()) {
+    // At once: the bands' states were built on the signal at the old place, where the
+    // compressors may have taken it far from what the new place carries.
+    for (VnBiquadSection* band : strip->bands) BiquadSectionReset(band);
+    return;
+  }
+  strip->StartEqMove();
+  strip->RequestTransition(kMoveWarmLengths * strip->transitionLength);
+}
+
 void KV2Fx::EqMoveFadeOutTask(InterpTaskFx* fx) {
   KV2Fx* strip = Strip(fx);
-  strip->eqMoveFaded = 0;
-  if (!strip->eqOn || !strip->enabled || strip->Holds(strip->Switch(kRecEqPrePost), strip->eqPre)) return;
-  strip->RequestTransition();
-  // Ramps over the ramp length whatever the smoothing flag: the fade-in at the new place
-  // follows it.
-  GainRampSetTarget(strip->eqWet, 0.0f);
-  GainRampSetTarget(strip->eqDry, 1.0f);
-  strip->eqMoveFaded = 1;
+  if (!strip->eqMoving) return;
+  // The first crossfade lasts until what it changed before the compressors has come out of
+  // their look-ahead delays at the other place.
+  strip->RequestTransition(kMoveFadeLengths * strip->transitionLength + strip->sections[kComp1]->DelayFrames() +
+                           strip->sections[kComp2]->DelayFrames());
+  const int smooth = strip->IsSmoothing() ? 1 : 0;
+  GainRampSet(strip->moveWet[kCutGroup][kArriving], 1.0f, smooth);
+  GainRampSet(strip->moveWet[kBoostGroup][kLeaving], 0.0f, smooth);
 }
 
 void KV2Fx::EqMoveSetTask(InterpTaskFx* fx) {
@@ -320,13 +402,19 @@ void KV2Fx::EqMoveSetTask(InterpTaskFx* fx) {
 
 void KV2Fx::EqMoveFadeInTask(InterpTaskFx* fx) {
   KV2Fx* strip = Strip(fx);
-  if (!strip->eqMoveFaded) return;
-  strip->eqMoveFaded = 0;
-  if (!strip->eqOn) return;
-  strip->RequestTransition();
+  if (!strip->eqMoving) return;
+  strip->RequestTransition(kMoveFadeLengths * strip->transitionLength);
   const int smooth = strip->IsSmoothing() ? 1 : 0;
-  GainRampSet(strip->eqWet, 1.0f, smooth);
-  GainRampSet(strip->eqDry, 0.0f, smooth);
+  GainRampSet(strip->moveWet[kCutGroup][kLeaving], 0.0f, smooth);
+  GainRampSet(strip->moveWet[kBoostGroup][kArriving], 1.0f, smooth);
+}
+
+// The copies that played at the new place become the bands.
+void KV2Fx::EqMoveEndTask(InterpTaskFx* fx) {
+  KV2Fx* strip = Strip(fx);
+  if (!strip->eqMoving) return;
+  for (int b = 0; b < kBandCount; ++b) std::swap(strip->bands[b], strip->moveBands[b]);
+  strip->eqMoving = 0;
 }
 
 void KV2Fx::StripFadeTask(InterpTaskFx* fx) {
@@ -380,6 +468,15 @@ void KV2Fx::ApplyOutputLevel(float** out, int frames) {
   GainRampProcess(outLevel, out, out, frames);
 }
 
+// A NaN or infinite sample is taken as silence and an absurd one limited: one bad sample from a
+// host or a file must not reach the output, nor stay in a filter or a detector.
+void KV2Fx::TakeInput(float** in, float** out, int count, int frames) {
+  for (int c = 0; c < count; ++c) {
+    CopyBounded(out[c], in[c], frames, kInputBound);
+    CopyWithDenormalGuard(out[c], out[c], frames);
+  }
+}
+
 void KV2Fx::ProcessSteady(float** in, float** out, int frames) {
   bandBusy = 0;
   const int all = numInputs + numSideChain;
@@ -387,7 +484,7 @@ void KV2Fx::ProcessSteady(float** in, float** out, int frames) {
     CopyChannels(in, out, all, frames);
     return;
   }
-  for (int c = 0; c < all; ++c) CopyWithDenormalGuard(out[c], in[c], frames);
+  TakeInput(in, out, all, frames);
   if (!BandLimitPairIsIdle(bandLimit)) BandLimitPairProcess(bandLimit, out, out, frames);
   sections[kGate]->Process(out, out, frames);
   if (eqPre == 1) EqStage(out, frames);
@@ -406,18 +503,46 @@ void KV2Fx::EqCrossfade(float** out, int frames) {
   AddChannels(out, scratchA, numInputs, frames);
 }
 
+// The bands run in their own order, as in steady processing, each mixed with its input by its
+// group's weight: reordered, a band would meet another signal than its state was built on.
+void KV2Fx::EqMoveStage(float** out, int frames, int place) {
+  VnBiquadSection* const* set = place == kLeaving ? bands : moveBands;
+  float* weight[2] = {moveWeight[kCutGroup], moveWeight[kBoostGroup]};
+  for (int group : {kCutGroup, kBoostGroup}) {
+    std::fill_n(weight[group], frames, 1.0f);
+    GainRampProcess(moveWet[group][place], &weight[group], &weight[group], frames);
+  }
+  for (int b = 0; b < kBandCount; ++b) {
+    if (BiquadSectionIsBypassed(set[b])) continue;
+    const float* w = weight[moveGroup[b]];
+    CopyChannels(out, scratchA, numInputs, frames);
+    BiquadSectionProcess(set[b], out, out, frames);
+    for (int c = 0; c < numInputs; ++c) {
+      const float* x = scratchA[c];
+      float* y = out[c];
+      for (int i = 0; i < frames; ++i) y[i] = x[i] + w[i] * (y[i] - x[i]);
+    }
+  }
+}
+
 // Every stage runs, so each crossfade has both of its signals; a ramp that is not moving holds
 // 0 or 1, so only the changing crossfade is heard.
 void KV2Fx::TransitionPiece(float** in, float** out, int frames) {
-  for (int c = 0; c < numInputs; ++c) CopyWithDenormalGuard(out[c], in[c], frames);
+  TakeInput(in, out, numInputs + numSideChain, frames);
   GainRampProcess(stripDry, out, scratchB, frames);
   if (stripFadeIn) GainRampProcess(stripWet, out, out, frames);
   BandLimitPairProcess(bandLimit, out, out, frames);
   sections[kGate]->Process(out, out, frames);
-  if (eqPre) EqCrossfade(out, frames);
+  if (eqMoving)
+    EqMoveStage(out, frames, moveFromPre ? kLeaving : kArriving);
+  else if (eqPre)
+    EqCrossfade(out, frames);
   sections[kComp1]->Process(out, out, frames);
   sections[kComp2]->Process(out, out, frames);
-  if (!eqPre) EqCrossfade(out, frames);
+  if (eqMoving)
+    EqMoveStage(out, frames, moveFromPre ? kArriving : kLeaving);
+  else if (!eqPre)
+    EqCrossfade(out, frames);
   ApplyOutputLevel(out, frames);
   GainRampProcess(limDry, out, scratchA, frames);
   if (limFadeIn) GainRampProcess(limWet, out, out, frames);
@@ -447,9 +572,20 @@ void KV2Fx::PostProcess(float**, float** out, int frames, int* result) {
   if (numInputs == 1 && numOutputs == 2 && out && out[0] && out[1]) CopyFloats(out[1], out[0], frames);
 }
 
+void KV2Fx::Settle() {
+  InterpTaskFx::Settle();
+  for (VnGainRamp* ramp : {outLevel, eqDry, eqWet, stripDry, stripWet, limDry, limWet}) GainRampFinish(ramp);
+  for (int group = 0; group < 2; ++group) {
+    for (int place = 0; place < 2; ++place) {
+      GainRampFinish(moveWet[group][place]);
+    }
+  }
+  bandBusy = 0;
+}
+
 void KV2Fx::Reset() {
   for (VnBiquadSection* band : bands) BiquadSectionReset(band);
-  for (DynFx* section : sections) section->Reset();
+  for (DynFx* section : sections) section->ResetState();
   BandLimitPairReset(bandLimit);
   LimiterReset(limiter);
   PeakMeterReset(outMeter);

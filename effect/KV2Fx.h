@@ -70,9 +70,12 @@ class KV2Fx : public InterpTaskFx {
   KV2Fx(float sampleRate, int channels, int outputs);
   ~KV2Fx() override;
 
-  // Clears the signal state of every section; crossfade ramps and the output level keep their
-  // values. EQ edits in transit are completed, not lost.
+  // Clears the signal state of every section (each returns to the phase of a new one);
+  // crossfade ramps and the output level keep their values. EQ edits in transit are completed,
+  // not lost.
   void Reset() override;
+  // Ends the strip's crossfades, runs its queued steps and completes every ramp.
+  void Settle() override;
   // Passes the side-chain channel count on to the three dynamics sections.
   void SideChainChanged() override;
   void ProcessTransition(float** in, float** out, int frames) override;
@@ -85,7 +88,8 @@ class KV2Fx : public InterpTaskFx {
   void SetTransitionLengths(int frames);
 
   // Editor's thread. Stores the analyser routing (enable and pre as 0/1) and tells each
-  // section whether its side chain feeds the analyser (only while the analyser is enabled).
+  // section whether its side chain feeds the analyser (only while the analyser is enabled);
+  // the sections route their engines' taps on the audio thread at their next block.
   void SetRtaConfig(const VnRtaConfig* config);
   // Editor's thread. *ok = 1 and the band levels in dB written when a frame completed since
   // the last read; else *ok = 0 and levels untouched.
@@ -117,14 +121,23 @@ class KV2Fx : public InterpTaskFx {
   int LimiterDelay() const;
 
  private:
+  // Band groups and places of an EQ move.
+  enum { kCutGroup, kBoostGroup };
+  enum { kLeaving, kArriving };
+
   void FreeParts();
   [[noreturn]] void Fail(int bytes);
   float Value(int record) const { return records[record].Value(); }
   // A switch value read as on/off: truncated toward zero.
   int Switch(int record) const { return static_cast<int>(records[record].Value()) != 0 ? 1 : 0; }
   void DesignBand(int band);
+  // Copies count channels from in to out, bounded and with the denormal guard.
+  void TakeInput(float** in, float** out, int count, int frames);
   void EqStage(float** out, int frames);
   void EqCrossfade(float** out, int frames);
+  // One place of a running EQ move: each band group crossfaded in or out on its own ramps.
+  void EqMoveStage(float** out, int frames, int place);
+  void StartEqMove();
   void ApplyOutputLevel(float** out, int frames);
   void TransitionPiece(float** in, float** out, int frames);
   void FeedAnalyser(float** out, int frames);
@@ -149,9 +162,11 @@ class KV2Fx : public InterpTaskFx {
 
   static void EqEnableFadeTask(InterpTaskFx* fx);
   static void EqEnableSetTask(InterpTaskFx* fx);
+  static void EqMoveWarmTask(InterpTaskFx* fx);
   static void EqMoveFadeOutTask(InterpTaskFx* fx);
   static void EqMoveSetTask(InterpTaskFx* fx);
   static void EqMoveFadeInTask(InterpTaskFx* fx);
+  static void EqMoveEndTask(InterpTaskFx* fx);
   static void StripFadeTask(InterpTaskFx* fx);
   static void StripSetTask(InterpTaskFx* fx);
   static void LimiterFadeTask(InterpTaskFx* fx);
@@ -176,8 +191,16 @@ class KV2Fx : public InterpTaskFx {
   VnGainRamp* limWet = nullptr;
   int stripFadeIn = 1;
   int limFadeIn = 1;
-  // An EQ move faded the EQ out and owes the fade back in at its new place.
-  int eqMoveFaded = 0;
+  // An EQ move runs: the bands play at the place they leave (bands) and at the one they go to
+  // (moveBands, copies started with a cleared state), each band group on its own crossfade.
+  int eqMoving = 0;
+  int moveFromPre = 1;  // the place the running move leaves: 1 before the compressors
+  VnBiquadSection* moveBands[kBandCount] = {};
+  int moveGroup[kBandCount] = {};
+  // Per band group (kCutGroup, kBoostGroup) and place (kLeaving, kArriving) the weight of the
+  // bands at that place, and a piece's worth of those weights per group.
+  VnGainRamp* moveWet[2][2] = {};
+  float* moveWeight[2] = {};
   int scratchLength = 0;
   float* scratchMemory = nullptr;
   float* scratchA[kMaxScratchChannels] = {};

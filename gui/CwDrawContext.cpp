@@ -235,7 +235,17 @@ void CwDrawContext::FadeBitmap(CwBitmap* bitmap, const CwRect*, const CwPoint*, 
 CwBitmap* CwDrawContext::CopyToBitmap(const CwRect* rect) {
   auto* copy = new CwBitmap;
   if (!rect || rect->Width() <= 0 || rect->Height() <= 0) return copy;
-  HBITMAP bitmap = CreateCompatibleBitmap(dc, rect->Width(), rect->Height());
+  // A 32-bit DIB section like every other CwBitmap, so the copy can be faded (FadeBitmap
+  // rewrites the pixels in place) and blended with its alpha.
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = rect->Width();
+  info.bmiHeader.biHeight = rect->Height();
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!bitmap) return copy;
   copy->Set(bitmap, rect->Width(), rect->Height());
   BitmapDc target(dc, copy);

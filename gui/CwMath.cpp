@@ -19,3 +19,10 @@ int CwAbsI(int value) {
   if (value == INT_MIN) return INT_MAX;
   return value < 0 ? -value : value;
 }
+
+float CwClampF(float value, float lo, float hi) {
+  if (std::isnan(value) || value < lo) return lo;
+  return value > hi ? hi : value;
+}
+
+float CwClamp01(float value) { return CwClampF(value, 0.0f, 1.0f); }

@@ -7,3 +7,7 @@ int CwRoundToInt(float value);
 float CwAbsF(float value);
 // The int minimum has no positive counterpart; it gives the int maximum.
 int CwAbsI(int value);
+// value limited to lo..hi; NaN gives lo, so a broken mapping never reaches a control.
+float CwClampF(float value, float lo, float hi);
+// CwClampF (value, 0, 1): a normalised control value.
+float CwClamp01(float value);

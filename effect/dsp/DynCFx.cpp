@@ -108,6 +108,12 @@ void DynCFx::Reset() {
   DynGainComputerReset(gainComputer);
   HalfWaveDetectorGroupReset(detectors);
   DelayBankClear(lookAhead);
+  detectorHeard = 0;
+}
+
+void DynCFx::Settle() {
+  InterpTaskFx::Settle();
+  for (VnGainRamp* ramp : {engineInRamp, engineOutRamp, dryRamp, monitorRamp}) GainRampFinish(ramp);
 }
 
 void DynCFx::SetTransitionLength(int frames) {
@@ -121,6 +127,10 @@ void DynCFx::SetTransitionLength(int frames) {
 void DynCFx::SetSideChainTap(int on, int pre, DynTapCallback callback, void* context) {
   DynTapSet(&tap, on, pre, callback, context);
 }
+
+float DynCFx::CurrentGain() const { return enabled ? DynGainComputerGain(gainComputer) : 1.0f; }
+
+void DynCFx::HoldGain(float gain, int frames) { DynGainComputerHold(gainComputer, gain, frames); }
 
 int DynCFx::ReadLevelMeter(float* min, float* max) {
   const int fed = HalfWaveDetectorGroupTakeFedFlag(detectors);
@@ -165,13 +175,18 @@ void DynCFx::ProcessSection(float** in, float** out, int frames) {
     side[ch] = sideChain[ch];
   }
 
+  // Unfiltered, the side chain is the source itself; only a monitor (steady or fading) plays
+  // it from the side-chain buffers.
+  const bool keepSource = mode == kScOff && (monitor || transitionLeft > 0);
   int done = 0;
   while (done < frames) {
-    const int left = DynGainComputerFramesLeftInHop(gainComputer);
-    const int chunk = std::min(left > 0 ? left : hop, frames - done);
+    // The step is taken before the hop's side chain reaches the detector: where the host's
+    // blocks cut the hop must not decide what the step sees.
+    DynGainComputerBeginHop(gainComputer);
+    const int chunk = std::min(DynGainComputerFramesLeftInHop(gainComputer), frames - done);
     DynTapFeed(&tap, 1, source, chunk, channelCount);
     if (mode == kScOff) {
-      CopyChannels(source, side, channelCount, chunk);
+      if (keepSource) CopyChannels(source, side, channelCount, chunk);
       HalfWaveDetectorGroupFeed(detectors, source, chunk);
     } else if (mode >= kScInternalEq && mode <= kScLastFiltered) {
       BiquadSectionProcess(filter, source, side, chunk);
@@ -184,7 +199,8 @@ void DynCFx::ProcessSection(float** in, float** out, int frames) {
       }
       HalfWaveDetectorGroupFeed(detectors, side, chunk);
     }
-    DynTapFeed(&tap, 0, side, chunk, channelCount);
+    DynTapFeed(&tap, 0, mode == kScOff ? source : side, chunk, channelCount);
+    detectorHeard = 1;
     DelayBankProcess(lookAhead, input, output, chunk);
     DynGainComputerApply(gainComputer, output, chunk);
     for (int ch = 0; ch < channelCount; ++ch) {
@@ -342,8 +358,15 @@ void DynCFx::OnLookAhead(float value, Fx* owner) {
   DelayBankSetDelay(self->lookAhead, frames, self->IsSmoothing() ? 1 : 0);
 }
 
+// A new detection mode starts the detector afresh: it reads silence until its window has
+// filled again, and following that reading would open the gain as if the signal had stopped.
+// The gain holds where it is meanwhile.
 void DynCFx::OnPeak(float value, Fx* owner) {
-  DynGainComputerSetDetectorMode(Self(owner)->gainComputer, value == 0.0f ? 1 : 0);
+  DynCFx* self = Self(owner);
+  DynGainComputerSetDetectorMode(self->gainComputer, value == 0.0f ? 1 : 0);
+  if (self->detectorHeard)
+    DynGainComputerHold(self->gainComputer, DynGainComputerGain(self->gainComputer), kDetectorBins * self->hop);
+  self->detectorHeard = 0;
 }
 
 void DynCFx::OnSideChainMode(float value, Fx* owner) {

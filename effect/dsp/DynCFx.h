@@ -57,9 +57,10 @@ class DynCFx : public InterpTaskFx {
   DynCFx(float sampleRate, int channels, int gateFlag);
   ~DynCFx() override;
 
-  // Clears the filter, the detector history, the meters and the delay lines; the current gain
-  // and the hop position run on.
+  // Clears the filter, the detector history, the meters and the delay lines, and restarts the
+  // gain computer (unity gain, a hop starting at the next frame).
   void Reset() override;
+  void Settle() override;
   void ProcessTransition(float** in, float** out, int frames) override;
   void ProcessSteady(float** in, float** out, int frames) override;
   // Detection, look-ahead delay and gain for frames; in holds the main channels followed by
@@ -70,6 +71,13 @@ class DynCFx : public InterpTaskFx {
   // this object's transitions.
   void SetTransitionLength(int frames);
   void SetSideChainTap(int on, int pre, DynTapCallback callback, void* context);
+  // The gain applied to the audio now, make-up included (unity while the engine is off).
+  float CurrentGain() const;
+  // Whether the engine has processed signal since it was built or reset.
+  bool HasRun() const { return detectorHeard != 0; }
+  // Takes over a gain (from the engine it replaces) and holds it for frames while the detector
+  // fills with the signal, then follows the signal from there.
+  void HoldGain(float gain, int frames);
   // Minimum and maximum in dB since the last read; 1 when anything arrived since then, else 0
   // and nothing is written. Either thread.
   int ReadLevelMeter(float* min, float* max);
@@ -116,6 +124,7 @@ class DynCFx : public InterpTaskFx {
   int monitor = 0;
   int hop;
   int channelCount;
+  int detectorHeard = 0;  // the detector holds signal it would lose on a change of mode
   HalfWaveDetectorGroup* detectors = nullptr;
   DelayBank* lookAhead = nullptr;
   DynGainComputer* gainComputer = nullptr;

@@ -92,8 +92,15 @@ void DynFx::FreeParts() {
 }
 
 void DynFx::Reset() {
-  clean->Reset();
-  vintage->Reset();
+  clean->ResetState();
+  vintage->ResetState();
+}
+
+void DynFx::Settle() {
+  InterpTaskFx::Settle();
+  GainRampFinish(fadeIn);
+  GainRampFinish(fadeOut);
+  switchWarmLeft = 0;
 }
 
 void DynFx::SideChainChanged() {
@@ -113,12 +120,19 @@ void DynFx::SetSideChainTap(int on, int pre, DynTapCallback callback, void* cont
   tapCallback.store(callback, std::memory_order_relaxed);
   tapContext.store(context, std::memory_order_relaxed);
   tapPre.store(pre, std::memory_order_relaxed);
-  tapOn.store(on, std::memory_order_release);
-  RouteTap();
+  tapOn.store(on, std::memory_order_relaxed);
+  tapChanged.store(1, std::memory_order_release);
+}
+
+int DynFx::ProcessBlock(float** in, float** out, int frames) {
+  // A wish recorded while this runs is routed at the block after it.
+  if (tapChanged.load(std::memory_order_relaxed) != 0 && tapChanged.exchange(0, std::memory_order_acquire) != 0)
+    RouteTap();
+  return InterpTaskFx::ProcessBlock(in, out, frames);
 }
 
 void DynFx::RouteTap() {
-  const int on = tapOn.load(std::memory_order_acquire);
+  const int on = tapOn.load(std::memory_order_relaxed);
   const int pre = tapPre.load(std::memory_order_relaxed);
   DynTapCallback callback = tapCallback.load(std::memory_order_relaxed);
   void* context = tapContext.load(std::memory_order_relaxed);
@@ -163,9 +177,10 @@ void DynFx::OnForward(FxParam* param, float value, Fx* owner) {
   switch (index) {
     case kPeakDetect:
       to = {DynCFx::kPeak, DynVFx::kPeak};
+      if (self->SwitchPending()) to = self->TargetIsClean() ? Forward{DynCFx::kPeak, -1} : Forward{-1, DynVFx::kPeak};
       break;
     case kWarmDetect:
-      to = {-1, DynVFx::kWarm};
+      to = {-1, self->SwitchPending() && self->TargetIsClean() ? -1 : DynVFx::kWarm};
       break;
     case kKnee:
       to = {DynCFx::kKnee, DynVFx::kKnee};
@@ -241,10 +256,26 @@ bool DynFx::Idle() const {
   return transitionLeft == 0 && requestedTransition == 0 && QueuedTasks() == 0;
 }
 
-void DynFx::SelectEngine() {
+bool DynFx::TargetIsClean() const {
   const int mode = Trunc(Value(kMode));
-  cleanActive.store((mode == kModeClean || mode == kModeCleanRms) ? 1 : 0, std::memory_order_relaxed);
+  return mode == kModeClean || mode == kModeCleanRms;
+}
+
+bool DynFx::SwitchPending() const { return enabled && TargetIsClean() != (CleanActive() != 0); }
+
+// The detection a Mode asks for reaches the engine being left only once it has stopped: heard
+// through the switch, it would change that engine's gain while it still plays.
+void DynFx::SelectEngine() {
+  cleanActive.store(TargetIsClean() ? 1 : 0, std::memory_order_relaxed);
   RouteTap();
+  const int cleanRuns = CleanActive();
+  const FxPendingChange peak{cleanRuns ? &vintage->Param(DynVFx::kPeak) : &clean->Param(DynCFx::kPeak),
+                             Value(kPeakDetect), 0};
+  (cleanRuns ? static_cast<Fx*>(vintage) : static_cast<Fx*>(clean))->PostChange(&peak);
+  if (cleanRuns) {
+    const FxPendingChange warm{&vintage->Param(DynVFx::kWarm), Value(kWarmDetect), 0};
+    vintage->PostChange(&warm);
+  }
 }
 
 void DynFx::StartFades() {
@@ -255,23 +286,32 @@ void DynFx::StartFades() {
   GainRampSet(fadeIn, 1.0f, smooth);
 }
 
-// Both engines fade at their inputs, ahead of their look-ahead delays, so their delayed fades
-// meet at the output; both keep running until the faded tails have passed the delay.
-// Here and when the section switches on, the engine faded in is reset with its framework state
-// (ResetState): it may have stopped at or inside one of its own crossfades, and its waiting
-// settings would then stay blocked until it had completed a steady block, playing its old ones
-// all through the fade.
+// The engine switched to starts from a reset (ResetState: it may have stopped at or inside one
+// of its own crossfades, and its waiting settings would then stay blocked until it had completed
+// a steady block, playing its old ones all through the fade) but not from unity gain: it takes
+// over the running engine's gain and holds it while it first runs unheard on the real signal,
+// for the look-ahead and two transition lengths, which fills its delay line and its detectors.
+// Only then do the two outputs crossfade, over one transition length, both fed the full input
+// all along. Fading the new engine's input instead would have its detector hear a signal
+// rising from silence and its gain open up: a burst of up to the whole gain reduction.
 void DynFx::SwitchFadeTask(InterpTaskFx* fx) {
   DynFx* self = Self(fx);
   const int mode = Trunc(self->Value(kMode));
   const int wantClean = (mode == kModeClean || mode == kModeCleanRms) ? 1 : 0;
   if (!self->enabled || wantClean == self->CleanActive()) return;
-  self->RequestTransition(self->transitionLength + self->LookAheadFrames());
+  self->switchWarmLeft = self->LookAheadFrames() + 2 * self->transitionLength;
+  self->RequestTransition(self->switchWarmLeft + self->transitionLength);
   self->transitionKind = kEngineSwitch;
-  if (self->CleanActive())
+  // An engine that has not run since its reset has no gain worth taking over.
+  const bool handOver = self->CleanActive() ? self->clean->HasRun() : self->vintage->HasRun();
+  const float gain = self->CleanActive() ? self->clean->CurrentGain() : self->vintage->CurrentGain();
+  if (self->CleanActive()) {
     self->vintage->ResetState();
-  else
+    if (handOver) self->vintage->HoldGain(gain, self->switchWarmLeft);
+  } else {
     self->clean->ResetState();
+    if (handOver) self->clean->HoldGain(gain, self->switchWarmLeft);
+  }
   self->StartFades();
 }
 
@@ -311,39 +351,39 @@ void DynFx::ProcessTransition(float** in, float** out, int frames) {
   Fx* active = CleanActive() ? static_cast<Fx*>(clean) : static_cast<Fx*>(vintage);
   Fx* other = CleanActive() ? static_cast<Fx*>(vintage) : static_cast<Fx*>(clean);
   const int total = channelCount + numSideChain;
-  const bool monitored = Trunc(Value(kScMon)) != 0;
   float* inPart[kMaxChannels];
   float* outPart[kMaxChannels];
   float* tempPart[kMaxChannels];
   for (int done = 0; done < frames;) {
-    // An engine switch outlasts one transition length by the look-ahead, so a piece may need
-    // cutting to the scratch buffers.
-    const int n = std::min(frames - done, kBlockFrames);
+    // An engine switch outlasts one transition length by its warm-up, so a piece may need
+    // cutting to the scratch buffers, and the warm-up's end to a piece boundary.
+    int n = std::min(frames - done, kBlockFrames);
+    if (transitionKind == kEngineSwitch && switchWarmLeft > 0) n = std::min(n, switchWarmLeft);
     for (int ch = 0; ch < total; ++ch) {
       inPart[ch] = in[ch] + done;
       tempPart[ch] = ch < channelCount ? temp[ch] : inPart[ch];
     }
     for (int ch = 0; ch < channelCount; ++ch) outPart[ch] = out[ch] + done;
 
-    GainRampProcess(fadeIn, inPart, tempPart, n);
-    if (transitionKind == kEngineSwitch && monitored) {
-      // A monitored side chain is filtered, not delayed: faded at its input, the outgoing
-      // engine's filter would ring on past the switch and be cut off. Faded at its output it
-      // is silent when the switch ends.
+    if (transitionKind == kEngineSwitch) {
+      // The incoming engine reads the input before the outgoing one may overwrite it (in place).
+      CopyChannels(inPart, tempPart, channelCount, n);
       other->Process(tempPart, tempPart, n);
       active->Process(inPart, outPart, n);
+      if (switchWarmLeft > 0) {
+        // Still warming up: only the outgoing engine is heard.
+        switchWarmLeft -= n;
+        done += n;
+        continue;
+      }
+      GainRampProcess(fadeIn, tempPart, tempPart, n);
       GainRampProcess(fadeOut, outPart, outPart, n);
-    } else if (transitionKind == kEngineSwitch) {
-      other->Process(tempPart, tempPart, n);
-      // The outgoing engine takes the faded input in the output buffers, its side chain from
-      // the inputs.
-      GainRampProcess(fadeOut, inPart, outPart, n);
-      for (int ch = channelCount; ch < total; ++ch) outPart[ch] = inPart[ch];
-      active->Process(outPart, outPart, n);
     } else if (enableTarget) {
+      GainRampProcess(fadeIn, inPart, tempPart, n);
       active->Process(tempPart, tempPart, n);
       GainRampProcess(fadeOut, inPart, outPart, n);
     } else {
+      GainRampProcess(fadeIn, inPart, tempPart, n);
       active->Process(inPart, outPart, n);
       GainRampProcess(fadeOut, outPart, outPart, n);
     }

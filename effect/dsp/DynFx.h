@@ -6,7 +6,8 @@
 //
 // Construction allocates (and throws FxAllocException when it cannot). Processing, parameter
 // application and tasks run on the audio thread and never allocate. SetSideChainTap and the
-// meter reads may come from the user-interface thread.
+// meter reads may come from the user-interface thread; the engines' taps are routed on the
+// audio thread only, which owns the routing.
 //
 // Channel arrays: inputs hold the main channels followed by the side-chain channels; outputs
 // the main channels.
@@ -58,16 +59,22 @@ class DynFx : public InterpTaskFx {
   DynFx(float sampleRate, int channels, int gateFlag);
   ~DynFx() override;
 
-  // Clears both engines' signal state; no setting changes.
+  // Returns both engines to the phase of new ones (Fx::ResetState); no setting changes.
   void Reset() override;
+  void Settle() override;
   void SideChainChanged() override;
   void ProcessTransition(float** in, float** out, int frames) override;
   void ProcessSteady(float** in, float** out, int frames) override;
 
   // The length of this object's, both engines' and both fade ramps' transitions.
   void SetTransitionLength(int frames);
-  // The running engine gets the tap as given, the other one the same with on = 0.
+  // Any thread: records the tap wanted. The audio thread routes it at its next block: the
+  // running engine gets the tap as given, the other one the same with on = 0.
   void SetSideChainTap(int on, int pre, DynTapCallback callback, void* context);
+  // Routes a recorded tap before the block; audio thread.
+  int ProcessBlock(float** in, float** out, int frames) override;
+  // Frames by which the section delays the signal now: its look-ahead while it is on.
+  int DelayFrames() const { return enabled ? LookAheadFrames() : 0; }
   // The running engine's meters: minimum and maximum in dB and 1 when values arrived since the
   // last read, else 0 and nothing written.
   int ReadLevelMeter(float* min, float* max);
@@ -95,6 +102,9 @@ class DynFx : public InterpTaskFx {
   // No transition running or requested and no task queued: the steady state is final.
   bool Idle() const;
   void SelectEngine();
+  // The engine the Mode asks for, and whether a switch to it is still to come or running.
+  bool TargetIsClean() const;
+  bool SwitchPending() const;
   void RouteTap();
   // Fade-out 1 to 0 and fade-in 0 to 1 over one transition length (at once without smoothing).
   void StartFades();
@@ -116,12 +126,16 @@ class DynFx : public InterpTaskFx {
   std::atomic<int> cleanActive{1};
   int transitionKind = kOnOff;
   int enableTarget = 1;
+  int switchWarmLeft = 0;  // frames the engine switched to still runs unheard
   float* scratch = nullptr;
   float* temp[kMaxScratchChannels] = {};
   VnGainRamp* fadeOut = nullptr;
   VnGainRamp* fadeIn = nullptr;
   FxParam bindings[kBindingCount];
-  // The tap as last set; the audio thread routes it again after an engine switch.
+  // The tap as last set; the audio thread routes it at the next block (tapChanged) and again
+  // after an engine switch. Only the audio thread writes the engines' taps: a routing written
+  // from two threads could leave a stale one in place.
+  std::atomic<int> tapChanged{0};
   std::atomic<int> tapOn{0};
   std::atomic<int> tapPre{1};
   std::atomic<DynTapCallback> tapCallback{nullptr};

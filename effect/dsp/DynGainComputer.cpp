@@ -104,7 +104,20 @@ void FreeDynGainComputer(DynGainComputer* c) {
 void DynGainComputerReset(DynGainComputer* c) {
   HalfWaveDetectorGroupReset(c->detectors);
   ResetMeter(c);
+  c->currentGain = 1.0f;
+  GainRampSetGain(c->ramp, 1.0f);
+  c->framesLeftInHop = 0;
+  c->holdFrames = 0;
 }
+
+void DynGainComputerHold(DynGainComputer* c, float gain, int frames) {
+  if (!std::isfinite(gain) || !(gain >= 0.0f)) gain = 1.0f;
+  c->currentGain = gain;
+  GainRampSetGain(c->ramp, gain);
+  c->holdFrames = std::max(frames, 0);
+}
+
+float DynGainComputerGain(const DynGainComputer* c) { return c->ramp->gain; }
 
 void DynGainComputerSetGainOffset(DynGainComputer* c, float db) {
   c->gainOffsetDb = db;
@@ -142,22 +155,26 @@ void DynGainComputerSetDetectorMode(DynGainComputer* c, int meanSquare) {
 
 int DynGainComputerFramesLeftInHop(const DynGainComputer* c) { return c->framesLeftInHop; }
 
+void DynGainComputerBeginHop(DynGainComputer* c) {
+  if (c->framesLeftInHop > 0) return;
+  c->framesLeftInHop = c->hop;
+  if (c->holdFrames == 0) GainStep(c);
+}
+
 void DynGainComputerApply(DynGainComputer* c, float* const* channels, int frames) {
   float* local[kDynGainMaxChannels];
   int left = std::max(frames, 0);
   for (int ch = 0; ch < c->channels; ++ch) local[ch] = left > 0 ? channels[ch] : nullptr;
   do {
+    DynGainComputerBeginHop(c);
     const int k = std::min(left, c->framesLeftInHop);
-    c->framesLeftInHop -= k;
-    if (c->framesLeftInHop == 0) {
-      c->framesLeftInHop = c->hop;
-      GainStep(c);
-    }
     if (k > 0) {
       GainRampProcess(c->ramp, local, local, k);
       for (int ch = 0; ch < c->channels; ++ch) local[ch] += k;
       c->meterFrames.store(1, std::memory_order_relaxed);
     }
+    c->framesLeftInHop -= k;
+    c->holdFrames = std::max(c->holdFrames - k, 0);
     left -= k;
   } while (left > 0);
 }

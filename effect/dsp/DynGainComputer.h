@@ -35,6 +35,7 @@ struct DynGainComputer {
   HalfWaveDetectorGroup* detectors;   // owned by the engine
   float currentGain;                  // linear
   int framesLeftInHop;
+  int holdFrames;                     // frames the gain is held before the steps resume
   float attackCoef, releaseCoef;      // the fraction of a step left after one hop
   float fraction;
   std::atomic<float> lowestGain;      // meter: ratios to the make-up factor
@@ -51,8 +52,9 @@ DynGainComputer* NewDynGainComputer(float sampleRate, int channels, float hopMs,
                                     HalfWaveDetectorGroup* detectors);
 // Frees the ramp; the detector group stays with its owner. Ignores null.
 void FreeDynGainComputer(DynGainComputer* computer);
-// Clears the detector history and the meter; the current gain, the ramp and the hop position
-// run on.
+// Clears the detector history and the meter, and returns the gain (unity) and the hop position
+// (a hop starts at the next frame) to those of a new computer, so that a reset makes the output
+// repeatable.
 void DynGainComputerReset(DynGainComputer* computer);
 
 // Each stores its value and rebuilds the curve.
@@ -66,14 +68,25 @@ void DynGainComputerSetReleaseTime(DynGainComputer* computer, float ms);
 // Mean square when nonzero, else peak; forwarded to the detector group.
 void DynGainComputerSetDetectorMode(DynGainComputer* computer, int meanSquare);
 
+// The gain becomes gain at once and is held for frames: the hops that start meanwhile take no
+// step, so a detector that is only filling does not move it. Reset ends a hold.
+void DynGainComputerHold(DynGainComputer* computer, float gain, int frames);
+// The gain applied now, make-up included.
+float DynGainComputerGain(const DynGainComputer* computer);
+
 // The coefficient of a time constant: (1 - 0.85)^(hop x 1000 / (ms x sampleRate)); 0 for a
 // time of 0 or below.
 float DynGainTimeCoefficient(float ms, int hop, float sampleRate);
 
 int DynGainComputerFramesLeftInHop(const DynGainComputer* computer);
-// Multiplies frames of every channel in place by the ramped gain. Whenever a hop completes,
-// the next gain step is taken from the detector group first, so the caller feeds the detector
-// with a chunk before applying the gain to it and cuts its chunks at hop boundaries.
+// Where a hop starts (no frames left in the current one), takes the gain step from the level
+// the detector group holds now and starts the hop's ramp; elsewhere does nothing. A caller that
+// calls it before feeding the detector with a hop's frames ties every step to the side chain
+// up to the hop's first frame, so the hop grid alone, not the caller's chunks, decides where a
+// ramp starts and what it heads for.
+void DynGainComputerBeginHop(DynGainComputer* computer);
+// Multiplies frames of every channel in place by the ramped gain, taking the step of every
+// hop that starts on the way (DynGainComputerBeginHop), also when frames is 0.
 void DynGainComputerApply(DynGainComputer* computer, float* const* channels, int frames);
 
 // The lowest and highest gain (relative to the make-up) since the last read, in dB

@@ -71,7 +71,9 @@ void DynGainTableFill(DynGainTable* table, DynGainTableFunc f, void* context) {
   }
 }
 
-float DynGainTableLookup(const DynGainTable* table, float x) {
+namespace {
+
+inline float Lookup(const DynGainTable* table, float x) {
   if (!(x >= 0.0f)) x = 0.0f;
   // x = m * 2^e with m in [0.5, 1), read from the bit pattern.
   const uint32_t bits = std::bit_cast<uint32_t>(x);
@@ -93,4 +95,12 @@ float DynGainTableLookup(const DynGainTable* table, float x) {
   if (j >= points) j = points - 1;  // rounding just below the next octave
   const DynGainTablePoint& point = table->rows[row][j];
   return (p - static_cast<float>(j)) * point.delta + point.value;
+}
+
+}  // namespace
+
+float DynGainTableLookup(const DynGainTable* table, float x) { return Lookup(table, x); }
+
+void DynGainTableLookupBlock(const DynGainTable* table, float* values, int n) {
+  for (int i = 0; i < n; ++i) values[i] = Lookup(table, values[i]);
 }

@@ -30,3 +30,5 @@ void DynGainTableFill(DynGainTable* table, DynGainTableFunc f, void* context);
 // f(x) by linear interpolation; below the first row it gives f at the bottom of the table,
 // at or above the top (and for infinity) f at the top. Negative values and NaN count as 0.
 float DynGainTableLookup(const DynGainTable* table, float x);
+// DynGainTableLookup over n values in place, in one call.
+void DynGainTableLookupBlock(const DynGainTable* table, float* values, int n);

@@ -176,6 +176,21 @@ void DynVFx::Reset() {
   MinMaxReset(&levelTracker_);
   MinMaxReset(&gainTracker_);
   DelayBankClear(delay_);
+  holdFrames_ = 0;
+  hasRun_ = false;
+}
+
+float DynVFx::CurrentGain() const { return enabled_ ? smoother_->state * makeupRamp_->gain : 1.0f; }
+
+void DynVFx::HoldGain(float gain, int frames) {
+  heldGain_ = std::isfinite(gain) && gain >= 0.0f ? gain : 1.0f;
+  holdFrames_ = std::max(frames, 0);
+}
+
+void DynVFx::Settle() {
+  InterpTaskFx::Settle();
+  GainRampFinish(makeupRamp_);
+  for (VnGainRamp* ramp : ramps_) GainRampFinish(ramp);
 }
 
 void DynVFx::SetTransitionLength(int frames) {
@@ -531,9 +546,19 @@ void DynVFx::DetectTransition(float** sources, int frames) {
 
 void DynVFx::ApplyGain(float** in, float** out, int frames) {
   MinMaxUpdate(&levelTracker_, level_, frames);
-  for (int i = 0; i < frames; ++i) level_[i] = DynGainTableLookup(table_, level_[i]);
-  float* gain[1] = {level_};
-  EnvelopeFollowerProcess(smoother_, gain, level_, frames);
+  DynGainTableLookupBlock(table_, level_, frames);
+  hasRun_ = true;
+  // A held gain stays put while the detectors fill; the smoother goes on from it afterwards.
+  // It is held against the make-up in force, whichever setting arrived first.
+  const int held = std::min(holdFrames_, frames);
+  if (held > 0) {
+    const float makeup = makeupRamp_->target > 0.0f ? makeupRamp_->target : 1.0f;
+    EnvelopeFollowerSetState(smoother_, heldGain_ / makeup);
+  }
+  for (int i = 0; i < held; ++i) level_[i] = smoother_->state;
+  holdFrames_ -= held;
+  float* gain[1] = {level_ + held};
+  EnvelopeFollowerProcess(smoother_, gain, level_ + held, frames - held);
   MinMaxUpdate(&gainTracker_, level_, frames);
   DelayBankProcess(delay_, in, out, frames);
   MultiplyChannelsByVector(out, out, level_, frames, channels_);

@@ -57,12 +57,20 @@ class DynVFx : public InterpTaskFx {
 
   // Detectors to 0, gain smoother to unity, filters, meters and delay lines cleared.
   void Reset() override;
+  void Settle() override;
   void ProcessTransition(float** in, float** out, int frames) override;
   void ProcessSteady(float** in, float** out, int frames) override;
 
   // The transition of the framework, the filters, every ramp and the delay crossfade.
   void SetTransitionLength(int frames);
   void SetSideChainTap(int on, int pre, DynTapCallback callback, void* context);
+  // The gain applied to the audio now, make-up included (unity while the engine is off).
+  float CurrentGain() const;
+  // Whether the engine has processed signal since it was built or reset.
+  bool HasRun() const { return hasRun_; }
+  // Takes over a gain (from the engine it replaces) and holds it for frames while the
+  // detectors fill with the signal, then follows the signal from there.
+  void HoldGain(float gain, int frames);
   // Minimum and maximum since the last read in dB (at least -144) and 1, or 0 and nothing
   // written when nothing was measured. The level is the detector's (square-rooted in RMS
   // mode); the gain is the smoothed table gain before make-up.
@@ -136,6 +144,9 @@ class DynVFx : public InterpTaskFx {
   // tasks, so that the ramps start in the state the steady values describe.
   bool constructing_ = true;
   float makeupGain_ = 1.0f;
+  int holdFrames_ = 0;    // frames the gain stays where HoldGain put it
+  float heldGain_ = 1.0f;  // that gain, make-up included
+  bool hasRun_ = false;
   std::atomic<int> meanSquareLevel_{0};
 
   DynGainTable* table_ = nullptr;

@@ -40,21 +40,25 @@ void* Fx::operator new(std::size_t size) {
 
 void Fx::operator delete(void* p) noexcept { FxFree(p); }
 
-void Fx::CopyPointers(float** local, float* const* from, int count) {
-  for (int c = 0; c < kMaxChannels; ++c) local[c] = (from && c < count) ? from[c] : nullptr;
-}
-
-void Fx::AdvancePointers(float** local, int frames) {
-  for (int c = 0; c < kMaxChannels; ++c)
-    if (local[c]) local[c] += frames;
-}
-
 int Fx::Process(float** in, float** out, int frames) {
   ScopedFlushDenormals flushDenormals;
   if (frames < 0) frames = 0;
   if (!(flags & kFixedBlocks)) {
     if (mayApply == 1) ApplyPendingChanges();
     mayApply = ProcessBlock(in, out, frames);
+    return mayApply;
+  }
+
+  if (blockSize == 0) blockSize = 1;
+  // A block within the current sub-block (the usual case for small host blocks) goes through
+  // whole: ProcessBlock reads the caller's output array no further than numOutputs either.
+  if (static_cast<unsigned>(frames) <= blockSize - blockPos) {
+    if (frames == 0) return mayApply;
+    if (blockPos == 0) BeginSubBlock();
+    if (mayApply == 1) ApplyPendingChanges();
+    mayApply = ProcessBlock(in, out, frames);
+    blockPos += static_cast<unsigned>(frames);
+    if (blockPos >= blockSize) blockPos = 0;
     return mayApply;
   }
 
@@ -66,7 +70,6 @@ int Fx::Process(float** in, float** out, int frames) {
   CopyPointers(localOut, out, numOutputs);
   for (int s = 0; s < numSideChain; ++s) localOut[numOutputs + s] = localIn[numInputs + s];
 
-  if (blockSize == 0) blockSize = 1;
   int left = frames;
   while (left > 0) {
     if (blockPos == 0) BeginSubBlock();
@@ -121,6 +124,8 @@ void Fx::ProcessAccumulate(float** in, float** out, int frames) {
 void Fx::ResetState() {
   blockPos = 0;
   mayApply = 1;
+  pending.DropSmoothFlags();
+  Settle();
   Reset();
 }
 
@@ -176,6 +181,9 @@ void Fx::PostChange(const FxPendingChange* change) {
 }
 
 void Fx::ApplyPendingChanges() {
+  // Most blocks bring nothing: without lock hooks (only this thread touches the table) an empty
+  // table and queue need no more than a look.
+  if (!gFxLockAcquireHook && pending.Used() == 0 && applyQueue.Count() == 0) return;
   FxLockAcquire(lock);
   if (pending.Used() > 0) pending.Drain(QueueChange, &applyQueue);
   FxLockRelease(lock);

@@ -46,6 +46,9 @@ class Fx {
   virtual int ProcessBlock(float** in, float** out, int frames) = 0;
   // Called at the start of each fixed sub-block.
   virtual void BeginSubBlock() {}
+  // Brings every running transition, queued step and ramp to its end at once, leaving the
+  // steady state they were heading for; called by ResetState before Reset.
+  virtual void Settle() {}
 
   // Replaces the outputs. Returns the new mayApply (meaningless in fixed sub-block mode).
   // Runs with flush-to-zero and denormals-are-zero set.
@@ -54,7 +57,10 @@ class Fx {
   // those buffers. Without them (AllocOutputBuffers not called) nothing is rendered.
   void ProcessAccumulate(float** in, float** out, int frames);
 
-  // Restarts the sub-block position, lets pending changes apply at the next block, then Reset.
+  // Returns the object to the phase of a new one with the same settings: the sub-block
+  // position restarts, every running change ends at once (Settle), changes still waiting will
+  // apply at the next block without ramps, then Reset clears the signal state. Two renders of
+  // the same input after a ResetState give the same samples.
   void ResetState();
   // Limited so that main and side-chain channels fit kMaxChannels pointers.
   void SetSideChainChannels(int n);
@@ -86,10 +92,16 @@ class Fx {
   int PendingCount() const { return pending.Used(); }
 
  protected:
-  // Copies count pointers into a local array of kMaxChannels (the rest null).
-  static void CopyPointers(float** local, float* const* from, int count);
+  // Copies count pointers into a local array of kMaxChannels (the rest null). Every block
+  // passes through several objects, so these stay inline.
+  static void CopyPointers(float** local, float* const* from, int count) {
+    for (int c = 0; c < kMaxChannels; ++c) local[c] = (from && c < count) ? from[c] : nullptr;
+  }
   // Advances every non-null pointer of a local array by frames.
-  static void AdvancePointers(float** local, int frames);
+  static void AdvancePointers(float** local, int frames) {
+    for (int c = 0; c < kMaxChannels; ++c)
+      if (local[c]) local[c] += frames;
+  }
 
   FxParamList params;
   float sampleRate;

@@ -54,6 +54,10 @@ void FxPendingTable::Drain(DrainFunction fn, void* context) {
   used = 0;
 }
 
+void FxPendingTable::DropSmoothFlags() {
+  for (int i = 0; i < size; ++i) entries[i].changeFlags &= ~kFxChangeSmooth;
+}
+
 void FxPendingTable::Clear() {
   for (int i = 0; i < size; ++i) entries[i] = FxPendingChange{nullptr, 0.0f, 0};
   used = 0;

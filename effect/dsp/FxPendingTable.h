@@ -32,6 +32,8 @@ class FxPendingTable {
   // Calls fn for each occupied slot in slot order, emptying it; then the table is empty.
   void Drain(DrainFunction fn, void* context);
   void Clear();
+  // The waiting changes lose their smooth flag: they will apply without ramps.
+  void DropSmoothFlags();
 
   int Used() const { return used; }
   int Size() const { return size; }

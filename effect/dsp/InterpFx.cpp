@@ -5,6 +5,12 @@
 InterpFx::InterpFx(float rate, int inputs, int outputs, const char* name, int paramCapacity)
     : Fx(rate, inputs, outputs, name, paramCapacity) {}
 
+void InterpFx::Settle() {
+  if (transitionLeft == 0) return;
+  transitionLeft = 0;
+  EndTransition();
+}
+
 int InterpFx::ProcessBlock(float** in, float** out, int frames) {
   int result = 0;
   float* localIn[kMaxChannels];

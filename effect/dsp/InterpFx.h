@@ -24,6 +24,8 @@ class InterpFx : public Fx {
   }
 
   int ProcessBlock(float** in, float** out, int frames) override;
+  // Ends a running transition at once.
+  void Settle() override;
 
   unsigned TransitionLeft() const { return transitionLeft; }
   int TransitionLength() const { return transitionLength; }

@@ -27,6 +27,15 @@ void InterpTaskFx::PostTask(FxTask task) {
     task(this);
 }
 
+void InterpTaskFx::Settle() {
+  InterpFx::Settle();
+  requestedTransition = 0;
+  const int wasSmoothing = SetSmoothing(0);
+  FxTask task = nullptr;
+  while (tasks.Pop(&task)) task(this);
+  SetSmoothing(wasSmoothing);
+}
+
 int InterpTaskFx::ProcessBlock(float** in, float** out, int frames) {
   int result = 0;
   float* localIn[kMaxChannels];

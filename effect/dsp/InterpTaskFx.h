@@ -27,6 +27,9 @@ class InterpTaskFx : public InterpFx {
   // processing in place (the output array passed on as input) keeps the side chain after the
   // main channels.
   int ProcessBlock(float** in, float** out, int frames) override;
+  // Ends a running or requested transition and runs every queued task at once, without
+  // smoothing, so each takes its end state as it would for an unsmoothed change.
+  void Settle() override;
 
   void SetTransitionLength(int frames);
   // Only while smoothing: requests a transition of the configured length, or of frames.

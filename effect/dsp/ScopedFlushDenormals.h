@@ -6,16 +6,23 @@
 #if defined(__SSE__) || defined(__x86_64__)
 #include <xmmintrin.h>
 
+// Writing the control word is slow, and process calls nest (the strip, its sections, their
+// engines and filters): a scope that finds the bits already set leaves the word alone.
 class ScopedFlushDenormals {
  public:
-  ScopedFlushDenormals() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | kFlushToZero | kDenormalsAreZero); }
-  ~ScopedFlushDenormals() { _mm_setcsr(saved_); }
+  ScopedFlushDenormals() : saved_(_mm_getcsr()) {
+    if ((saved_ & kBoth) != kBoth) _mm_setcsr(saved_ | kBoth);
+  }
+  ~ScopedFlushDenormals() {
+    if ((saved_ & kBoth) != kBoth) _mm_setcsr(saved_);
+  }
   ScopedFlushDenormals(const ScopedFlushDenormals&) = delete;
   ScopedFlushDenormals& operator=(const ScopedFlushDenormals&) = delete;
 
  private:
   static constexpr unsigned kFlushToZero = 0x8000;      // MXCSR bit 15
   static constexpr unsigned kDenormalsAreZero = 0x0040;  // MXCSR bit 6
+  static constexpr unsigned kBoth = kFlushToZero | kDenormalsAreZero;
   unsigned saved_;
 };
 

@@ -1,5 +1,6 @@
 #include "effect/dsp/SwitchDelayLine.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/util/VnAlloc.h"
@@ -129,9 +130,14 @@ void FreeSwitchDelayLine(SwitchDelayLine* line) {
 void SwitchDelayLineClear(SwitchDelayLine* line) {
   if (line->crossfadeLeft > 0) {
     line->delay = line->targetDelay;
-    line->readIndex = (line->writeIndex - line->targetDelay) & line->mask;
     line->crossfadeLeft = 0;
   }
+  // With nothing left to fade, a waiting request is simply the delay from now on.
+  if (line->pending) {
+    line->delay = line->requestedDelay;
+    line->pending = 0;
+  }
+  line->readIndex = (line->writeIndex - line->delay) & line->mask;
   ZeroRing(line);
 }
 
@@ -157,16 +163,24 @@ void SwitchDelayLineProcess(SwitchDelayLine* line, const float* in, float* out, 
     if (in != out) std::memmove(out, in, static_cast<size_t>(n) * sizeof(float));
     return;
   }
+  // In pieces: each stores its input, then reads its output, which for the piece's last frames
+  // is what it just stored. A piece never writes over a frame it has still to read (at most
+  // size - delay frames), so input and output may be the same buffer.
   float* ring = line->ring;
   const int mask = line->mask;
-  int w = line->writeIndex, r = line->readIndex;
-  for (int i = 0; i < n; ++i) {
-    const float x = in[i];
-    ring[w] = x;
-    out[i] = ring[r];
-    w = (w + 1) & mask;
-    r = (r + 1) & mask;
+  const int size = line->size;
+  const int delay = line->delay;
+  int w = line->writeIndex;
+  for (int i = 0; i < n;) {
+    const int k = std::min({n - i, size - delay, size - w});
+    for (int j = 0; j < k; ++j) ring[w + j] = in[i + j];
+    const int r = (w - delay) & mask;
+    const int first = std::min(k, size - r);
+    for (int j = 0; j < first; ++j) out[i + j] = ring[r + j];
+    for (int j = first; j < k; ++j) out[i + j] = ring[j - first];
+    w = (w + k) & mask;
+    i += k;
   }
   line->writeIndex = w;
-  line->readIndex = r;
+  line->readIndex = (w - delay) & mask;
 }

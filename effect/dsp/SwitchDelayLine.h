@@ -36,8 +36,8 @@ inline constexpr int kDelayLineMaxFrames = 1 << 24;
 // counts as 1. The initial delay is limited like a requested one.
 SwitchDelayLine* NewSwitchDelayLine(int maxDelay, int initialDelay);
 void FreeSwitchDelayLine(SwitchDelayLine* line);
-// Zeroes the ring; the delay and the indices stay, and a running crossfade ends at once at its
-// target delay. A request still waiting is taken at the next processing call.
+// Zeroes the ring; a running crossfade ends at once at its target delay and a request still
+// waiting becomes the delay at once: an empty line has nothing to fade.
 void SwitchDelayLineClear(SwitchDelayLine* line);
 // Both setters request min(maxDelay, frames), a negative count giving the maximum. A switch at
 // once away from delay 0 clears the ring first: what it holds was stored before the delay

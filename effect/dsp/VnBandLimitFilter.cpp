@@ -1,5 +1,6 @@
 #include "effect/dsp/VnBandLimitFilter.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "common/util/VnAlloc.h"
@@ -101,6 +102,14 @@ int BandLimitIsIdle(const VnBandLimitFilter* filter) {
 }
 
 void BandLimitReset(VnBandLimitFilter* filter) {
+  if (filter->fadeRemaining > 0) {
+    std::swap(filter->current, filter->next);
+    filter->fadeRemaining = 0;
+  }
+  if (filter->pending) {
+    IirCascadeDesign(filter->current, filter->requested);
+    filter->pending = 0;
+  }
   IirCascadeReset(filter->current);
   IirCascadeReset(filter->next);
 }
@@ -111,25 +120,23 @@ void BandLimitProcess(VnBandLimitFilter* filter, const float* const* in, float* 
     CopyChannels(in, out, channels, samples);
     return;
   }
-  const float* chunkIn[kBandLimitMaxChannels];
-  float* chunkOut[kBandLimitMaxChannels];
+  const float* pieceIn[kBandLimitMaxChannels];
+  float* pieceOut[kBandLimitMaxChannels];
+  // A request waiting for a crossfade starts where that crossfade ends, not where the host's
+  // block happens to end.
   for (int done = 0; done < samples;) {
-    const int chunk = samples - done < kBandLimitChunk ? samples - done : kBandLimitChunk;
     for (int c = 0; c < channels; ++c) {
-      chunkIn[c] = in[c] + done;
-      chunkOut[c] = out[c] + done;
+      pieceIn[c] = in[c] + done;
+      pieceOut[c] = out[c] + done;
     }
     ApplyRequest(filter);
-    int faded = 0;
+    int piece = samples - done;
     if (filter->fadeRemaining > 0) {
-      faded = chunk < filter->fadeRemaining ? chunk : filter->fadeRemaining;
-      Crossfade(filter, chunkIn, chunkOut, faded);
-      for (int c = 0; c < channels; ++c) {
-        chunkIn[c] += faded;
-        chunkOut[c] += faded;
-      }
+      piece = std::min({piece, filter->fadeRemaining, kBandLimitChunk});
+      Crossfade(filter, pieceIn, pieceOut, piece);
+    } else {
+      IirCascadeProcess(filter->current, pieceIn, pieceOut, piece);
     }
-    if (chunk > faded) IirCascadeProcess(filter->current, chunkIn, chunkOut, chunk - faded);
-    done += chunk;
+    done += piece;
   }
 }

@@ -47,7 +47,9 @@ void BandLimitSetFadeLength(VnBandLimitFilter* filter, int samples);
 // 1 when the latest request is the identity, nothing waits and no crossfade runs: the owner
 // may then skip the filter, which would only copy.
 int BandLimitIsIdle(const VnBandLimitFilter* filter);
-// Zeroes the state of both cascades; a running crossfade goes on.
+// Completes a running crossfade and applies a waiting request at once, then zeroes the state of
+// both cascades: after a reset the filter plays the latest request, as a new filter given it
+// would.
 void BandLimitReset(VnBandLimitFilter* filter);
 // in and out may be the same buffers (one pointer per channel).
 void BandLimitProcess(VnBandLimitFilter* filter, const float* const* in, float* const* out, int samples);

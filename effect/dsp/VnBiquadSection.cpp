@@ -1,12 +1,18 @@
 #include "effect/dsp/VnBiquadSection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <numbers>
+#include <utility>
 
 #include "common/util/VnAlloc.h"
 #include "effect/dsp/ScopedFlushDenormals.h"
 
 namespace {
+
+constexpr double kPi = std::numbers::pi;
 
 // Changes beyond these are crossfaded: interpolating coefficients over such a jump would be
 // heard as a sweep through filters that belong to neither setting.
@@ -22,6 +28,73 @@ bool IsLargeChange(const VnBandSettings& from, const VnBandSettings& to) {
 }
 
 void ZeroState(double* state, int channels) { MemZero(state, static_cast<unsigned>(channels) * 2 * sizeof(double)); }
+
+// The denominator at z = 1 and z = -1; both are positive for every stable section.
+double DenominatorAtDc(const VnBiquadCoefs& k) { return 1.0 + k.a1 + k.a2; }
+double DenominatorAtNyquist(const VnBiquadCoefs& k) { return 1.0 - k.a1 + k.a2; }
+
+// Below this a denominator value counts as a pole on the unit circle.
+constexpr double kSmallestDenominator = 1e-15;
+
+// A section's poles as those of a trapezoidal state-variable filter: the prewarped cutoff g and
+// the damping k (g^2 = A(1) / A(-1), k = (1 - a2) / sqrt(A(1) A(-1)) with A the denominator).
+struct SvfShape {
+  double dc, nyquist;  // A(1), A(-1)
+  double g, k;
+};
+
+bool ShapeOf(const VnBiquadCoefs& c, SvfShape* shape) {
+  shape->dc = DenominatorAtDc(c);
+  shape->nyquist = DenominatorAtNyquist(c);
+  if (!(shape->dc > kSmallestDenominator && shape->nyquist > kSmallestDenominator)) return false;
+  const double root = std::sqrt(shape->dc * shape->nyquist);
+  shape->g = std::sqrt(shape->dc / shape->nyquist);
+  shape->k = (1.0 - c.a2) / root;
+  return true;
+}
+
+// How large the state-variable filter's states may grow against its input: a resonance (low
+// damping) lifts them by up to 1 / k, and a cutoff warped far above the Nyquist frequency
+// (poles crowding at z = -1, as shelves placed near it have) lifts the content there by up to g.
+double StateReach(const SvfShape& shape) { return std::max(1.0, 1.0 / shape.k) * std::max(1.0, shape.g); }
+
+// A pole pair whose prewarped cutoff lies this far beyond 1 sits close to z = -1.
+constexpr double kCrowdedCutoff = 10.0;
+
+bool CrowdsNyquist(const VnBiquadCoefs& c) {
+  SvfShape shape{};
+  return ShapeOf(c, &shape) && shape.g > kCrowdedCutoff;
+}
+
+// A direct-form state holds the input filtered by the poles alone, so under a low, narrow
+// filter it grows to thousands of times the signal; new coefficients applied to it at once
+// would turn that into a burst. The same filter run as a trapezoidal state-variable filter
+// holds its integrators' states instead, which stay near the signal's size and carry over a
+// coefficient jump with a short transient at most. For a state (s1, s2) = (w[n], w[n-1]) they
+// are
+//   ic1 = 2 g / d0 (s1 - s2) = sqrt(A(1) A(-1)) / 2 (s1 - s2)
+//   ic2 = 2 g^2 / d0 (s1 + s2) = A(1) / 2 (s1 + s2),
+// with d0 = 4 / A(-1). Mapping the state through them into the new coefficients makes the
+// direct form continue as such a filter would after the jump. What a resonance or a warped
+// cutoff of the old filter built up beyond what the new one can hold is scaled down to the new
+// filter's reach: released into a lower-Q or lower filter it would burst.
+void CarryStateAcrossJump(double* state, int channels, const VnBiquadCoefs& from, const VnBiquadCoefs& to) {
+  SvfShape before{}, after{};
+  if (!ShapeOf(from, &before) || !ShapeOf(to, &after)) {
+    ZeroState(state, channels);
+    return;
+  }
+  const double reach = std::min(1.0, StateReach(after) / StateReach(before));
+  const double sumScale = reach * before.dc / after.dc;
+  const double differenceScale = reach * std::sqrt((before.dc * before.nyquist) / (after.dc * after.nyquist));
+  for (int c = 0; c < channels; ++c) {
+    double* s = state + 2 * c;
+    const double sum = (s[0] + s[1]) * sumScale;
+    const double difference = (s[0] - s[1]) * differenceScale;
+    s[0] = 0.5 * (sum + difference);
+    s[1] = 0.5 * (sum - difference);
+  }
+}
 
 void EndTransition(VnBiquadSection* s) {
   s->currentDesign = s->targetDesign;
@@ -74,11 +147,14 @@ void Update(VnBiquadSection* s, const VnBandSettings& settings, int design, int 
   // growing distance to stale settings would turn every block into a restarted crossfade.
   const VnBandSettings& from = running ? s->target : s->current;
   const int fromDesign = running ? s->targetDesign : s->currentDesign;
-  const bool big = design != fromDesign || IsLargeChange(from, settings);
-
   s->targetDesign = design;
   s->target = settings;
   const VnBiquadCoefs next = bypass ? kIdentityBiquad : DesignBiquad(design, settings);
+  // Coefficients moved sample by sample under a state that a pole pair crowding at z = -1 has
+  // blown up (a shelf placed near the Nyquist frequency) release that state as a burst: such a
+  // section crossfades instead.
+  const bool big = design != fromDesign || IsLargeChange(from, settings) || CrowdsNyquist(s->coefs) ||
+                   CrowdsNyquist(next);
 
   const bool settledInBypass = bypass && (s->flags & kBiquadBypassSettled);
   if (smooth && s->transitionLength > 0 && !settledInBypass) {
@@ -120,6 +196,13 @@ void Update(VnBiquadSection* s, const VnBandSettings& settings, int design, int 
     }
     return;
   }
+  // At once: the filter that plays most goes on with its state carried into the new
+  // coefficients (a crossfade past its middle is mostly its incoming filter).
+  if ((s->flags & kBiquadCrossfading) && running && s->fadePosition >= 0.5f) {
+    for (int i = 0; i < 2 * s->channels; ++i) s->stateA[i] = s->stateB[i];
+    s->coefs = s->next;
+  }
+  CarryStateAcrossJump(s->stateA, s->channels, s->coefs, next);
   s->coefs = next;
   EndTransition(s);
 }
@@ -293,15 +376,17 @@ void SteadyChainStereo(VnBiquadSection* const* group, int count, const float* co
   // first so each reads its pipe slot before the section before it refills it. With at least
   // two sections, out[t - last] is written only after in[t - last] was read.
   const auto run = [&](int t, int jHigh, int jLow) {
-    for (int j = jHigh; j >= jLow; --j) {
-      if (j == 0) pipe[0] = Float2{inL[t], inR[t]};
-      const Float2 y = step(j);
-      if (j == last) {
-        outL[t - last] = y[0];
-        outR[t - last] = y[1];
-      } else {
-        pipe[j + 1] = y;
-      }
+    int j = jHigh;
+    if (j == last) {
+      const Float2 y = step(last);
+      outL[t - last] = y[0];
+      outR[t - last] = y[1];
+      --j;
+    }
+    for (; j >= jLow && j >= 1; --j) pipe[j + 1] = step(j);
+    if (jLow == 0) {
+      pipe[0] = Float2{inL[t], inR[t]};
+      pipe[1] = step(0);
     }
   };
   const int fullFrom = last, fullTo = n;  // steps where every section has a sample
@@ -325,10 +410,127 @@ void SteadyChainStereo(VnBiquadSection* const* group, int count, const float* co
   }
 }
 
+// The same pipeline for a fixed number of sections, unrolled: every section's coefficients and
+// state sit in registers or fixed slots, and the ramps at both ends of the block (where only
+// some sections have a sample) cost no more per section than the steps between them. At small
+// host blocks those ramps are most of the chain's work. Needs at least Count - 1 samples.
+template <int Count>
+class SteadyChainUnrolled {
+ public:
+  static constexpr int kLast = Count - 1;
+
+  SteadyChainUnrolled(VnBiquadSection* const* group) {
+    for (int j = 0; j < Count; ++j) {
+      const VnBiquadCoefs& k = group[j]->coefs;
+      const double* st = group[j]->stateA;
+      b0[j] = Double2{k.b0, k.b0};
+      b1[j] = Double2{k.b1, k.b1};
+      b2[j] = Double2{k.b2, k.b2};
+      a1[j] = Double2{k.a1, k.a1};
+      a2[j] = Double2{k.a2, k.a2};
+      s1[j] = Double2{st[0], st[2]};
+      s2[j] = Double2{st[1], st[3]};
+      pipe[j] = Float2{0.0f, 0.0f};
+    }
+  }
+
+  void Store(VnBiquadSection* const* group) const {
+    for (int j = 0; j < Count; ++j) {
+      double* st = group[j]->stateA;
+      st[0] = s1[j][0];
+      st[1] = s2[j][0];
+      st[2] = s1[j][1];
+      st[3] = s2[j][1];
+    }
+  }
+
+  void Run(const float* inL, const float* inR, float* outL, float* outR, int n) {
+    // Ramp in: step t runs sections t .. 0.
+    [&]<int... T>(std::integer_sequence<int, T...>) { (RampIn<T>(inL[T], inR[T]), ...); }(
+        std::make_integer_sequence<int, kLast>());
+    for (int t = kLast; t < n; ++t) {
+      const Float2 y = Step<kLast>();
+      outL[t - kLast] = y[0];
+      outR[t - kLast] = y[1];
+      Down<kLast - 1, 1>();
+      pipe[0] = Float2{inL[t], inR[t]};
+      pipe[1] = Step<0>();
+    }
+    // Ramp out: step n - 1 + e runs sections last .. e.
+    [&]<int... E>(std::integer_sequence<int, E...>) { (RampOut<E + 1>(outL + n - 1 + E + 1 - kLast, outR + n - 1 + E + 1 - kLast), ...); }(
+        std::make_integer_sequence<int, kLast>());
+  }
+
+ private:
+  template <int J>
+  Float2 Step() {
+    const Double2 x = __builtin_convertvector(pipe[J], Double2);
+    const Double2 w = (x - a2[J] * s2[J]) - a1[J] * s1[J];
+    const Double2 y = b0[J] * w + b1[J] * s1[J] + b2[J] * s2[J];
+    s2[J] = s1[J];
+    s1[J] = w;
+    return __builtin_convertvector(y, Float2);
+  }
+
+  // Sections High down to Low each pass their output on.
+  template <int High, int Low>
+  void Down() {
+    if constexpr (High >= Low) {
+      pipe[High + 1] = Step<High>();
+      Down<High - 1, Low>();
+    }
+  }
+
+  template <int T>
+  void RampIn(float left, float right) {
+    Down<T, 1>();
+    pipe[0] = Float2{left, right};
+    pipe[1] = Step<0>();
+  }
+
+  template <int E>
+  void RampOut(float* outL, float* outR) {
+    const Float2 y = Step<kLast>();
+    *outL = y[0];
+    *outR = y[1];
+    Down<kLast - 1, E>();
+  }
+
+  Double2 b0[Count], b1[Count], b2[Count], a1[Count], a2[Count];
+  Double2 s1[Count], s2[Count];
+  Float2 pipe[Count + 1];
+};
+
+template <int Count>
+void RunUnrolled(VnBiquadSection* const* group, const float* const* in, float* const* out, int n) {
+  SteadyChainUnrolled<Count> chain(group);
+  chain.Run(in[0], in[1], out[0], out[1], n);
+  chain.Store(group);
+}
+
+// The unrolled pipeline for the counts an EQ has (up to ten bands), else the general one.
+void SteadyChain(VnBiquadSection* const* group, int count, const float* const* in, float* const* out, int n) {
+  if (n >= count - 1) {
+    switch (count) {
+      case 2: return RunUnrolled<2>(group, in, out, n);
+      case 3: return RunUnrolled<3>(group, in, out, n);
+      case 4: return RunUnrolled<4>(group, in, out, n);
+      case 5: return RunUnrolled<5>(group, in, out, n);
+      case 6: return RunUnrolled<6>(group, in, out, n);
+      case 7: return RunUnrolled<7>(group, in, out, n);
+      case 8: return RunUnrolled<8>(group, in, out, n);
+      case 9: return RunUnrolled<9>(group, in, out, n);
+      case 10: return RunUnrolled<10>(group, in, out, n);
+      default: break;
+    }
+  }
+  SteadyChainStereo(group, count, in, out, n);
+}
+
 // A non-finite input would otherwise stay in the recursion for good.
 void ClearNonFinite(double* state, int channels) {
   for (int i = 0; i < 2 * channels; i += 2)
-    if (!std::isfinite(state[i]) || !std::isfinite(state[i + 1])) state[i] = state[i + 1] = 0.0;
+    if (!std::isfinite(state[i] + state[i + 1])) state[i] = state[i + 1] = 0.0;
 }
 
 int ProcessOne(VnBiquadSection* section, const float* const* in, float* const* out, int samples) {
@@ -438,6 +640,38 @@ void BiquadSectionReset(VnBiquadSection* section) {
   section->remaining = 0;
 }
 
+void BiquadSectionCopy(VnBiquadSection* dst, const VnBiquadSection* src) {
+  if (dst == src || dst->channels != src->channels) return;
+  double* stateA = dst->stateA;
+  double* stateB = dst->stateB;
+  *dst = *src;
+  dst->stateA = stateA;
+  dst->stateB = stateB;
+  ZeroState(dst->stateA, dst->channels);
+  ZeroState(dst->stateB, dst->channels);
+}
+
+void BiquadSectionGainRange(const VnBiquadSection* section, double* lowest, double* highest) {
+  // Log-spaced from 1e-4 of the Nyquist frequency (5 Hz at 96 kHz) up to it.
+  constexpr int kPoints = 97;
+  constexpr double kLowestFraction = 1e-4;
+  const VnBiquadCoefs& k = section->coefs;
+  double low = std::numeric_limits<double>::infinity();
+  double high = 0.0;
+  for (int i = 0; i < kPoints; ++i) {
+    const double w = kPi * std::pow(kLowestFraction, 1.0 - static_cast<double>(i) / (kPoints - 1));
+    const double c1 = std::cos(w), s1 = std::sin(w), c2 = std::cos(2.0 * w), s2 = std::sin(2.0 * w);
+    const double numRe = k.b0 + k.b1 * c1 + k.b2 * c2, numIm = -(k.b1 * s1 + k.b2 * s2);
+    const double denRe = 1.0 + k.a1 * c1 + k.a2 * c2, denIm = -(k.a1 * s1 + k.a2 * s2);
+    const double den = denRe * denRe + denIm * denIm;
+    const double gain = den > 0.0 ? std::sqrt((numRe * numRe + numIm * numIm) / den) : high;
+    low = std::min(low, gain);
+    high = std::max(high, gain);
+  }
+  if (lowest) *lowest = low;
+  if (highest) *highest = high;
+}
+
 int BiquadSectionProcess(VnBiquadSection* section, const float* const* in, float* const* out, int samples) {
   ScopedFlushDenormals noDenormals;
   return ProcessOne(section, in, out, samples);
@@ -455,7 +689,7 @@ int BiquadSectionProcessChain(VnBiquadSection* const* sections, int count, const
     if (grouped == 1) {
       ProcessOne(group[0], src, out, samples);
     } else {
-      SteadyChainStereo(group, grouped, src, out, samples);
+      SteadyChain(group, grouped, src, out, samples);
       for (int j = 0; j < grouped; ++j) ClearNonFinite(group[j]->stateA, 2);
     }
     src = out;
@@ -463,7 +697,7 @@ int BiquadSectionProcessChain(VnBiquadSection* const* sections, int count, const
   };
   for (int j = 0; j < count; ++j) {
     VnBiquadSection* s = sections[j];
-    if (BiquadSectionIsBypassed(s)) continue;
+    if (s->flags & kBiquadBypassSettled) continue;
     if (s->remaining == 0 && s->channels == 2) {
       group[grouped++] = s;
       if (grouped == kChainGroupMax) flush();

@@ -61,6 +61,12 @@ int BiquadSectionIsBypassed(const VnBiquadSection* section);
 void BiquadSectionSetLength(VnBiquadSection* section, unsigned samples);
 // Completes a running transition (so no requested change is lost), then clears the state.
 void BiquadSectionReset(VnBiquadSection* section);
+// dst becomes a copy of src (settings, coefficients, a running transition) with a cleared
+// state; both have the same channel count. A band about to run at a second place starts so.
+void BiquadSectionCopy(VnBiquadSection* dst, const VnBiquadSection* src);
+// The smallest and largest magnitude of the response the section plays now, over the whole
+// band from a few hertz to the Nyquist frequency (sampled densely).
+void BiquadSectionGainRange(const VnBiquadSection* section, double* lowest, double* highest);
 // Returns 1 while a transition is still running after the block, else 0.
 int BiquadSectionProcess(VnBiquadSection* section, const float* const* in, float* const* out, int samples);
 // Runs the block through several sections in order, skipping those settled in bypass: the same

@@ -50,6 +50,10 @@ void GainRampSet(VnGainRamp* ramp, float x, int smooth) {
     GainRampSetGain(ramp, x);
 }
 
+void GainRampFinish(VnGainRamp* ramp) {
+  if (ramp->remaining > 0) GainRampSetGain(ramp, ramp->target);
+}
+
 void GainRampProcess(VnGainRamp* ramp, const float* const* in, float* const* out, int samples) {
   if (samples <= 0) return;
   int done = 0;

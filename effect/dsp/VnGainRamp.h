@@ -24,4 +24,6 @@ void GainRampSetTarget(VnGainRamp* ramp, float x);
 // Gain x at once; a running ramp stops.
 void GainRampSetGain(VnGainRamp* ramp, float x);
 void GainRampSet(VnGainRamp* ramp, float x, int smooth);
+// A running ramp ends at its target at once.
+void GainRampFinish(VnGainRamp* ramp);
 void GainRampProcess(VnGainRamp* ramp, const float* const* in, float* const* out, int samples);

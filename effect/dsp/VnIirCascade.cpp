@@ -122,14 +122,13 @@ void RunChannels(const VnIirCascade* cascade, const float* const* in, float* con
 }
 
 // A NaN or infinity that reached the recursion would stay there for ever.
+// One look at the sum: a NaN or an infinity anywhere makes it so.
 void ClearIfNotFinite(const VnIirCascade* cascade, double* state) {
   const int n = cascade->sections * kStatePerSection;
-  for (int q = 0; q < n; ++q) {
-    if (!std::isfinite(state[q])) {
-      MemZero(state, static_cast<unsigned>(cascade->maxSections * kStatePerSection) * sizeof(double));
-      return;
-    }
-  }
+  double sum = 0.0;
+  for (int q = 0; q < n; ++q) sum += state[q];
+  if (!std::isfinite(sum))
+    MemZero(state, static_cast<unsigned>(cascade->maxSections * kStatePerSection) * sizeof(double));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "effect/dsp/VnVectorOps.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -54,6 +56,16 @@ void CopyWithDenormalGuard(float* dst, const float* src, int n) {
   CopyFloats(dst, src, n);
   for (int i = 0; i < n; i += kDenormalGuardSpacing)
     dst[i] = static_cast<float>(dst[i] + kDenormalGuardOffset);
+}
+
+void CopyBounded(float* dst, const float* src, int n, float bound) {
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  for (int i = 0; i < n; ++i) {
+    const float x = src[i];
+    const float magnitude = std::fabs(x);
+    // A NaN fails both comparisons.
+    dst[i] = magnitude <= bound ? x : magnitude < kInfinity ? std::copysign(bound, x) : 0.0f;
+  }
 }
 
 void MultiplyChannelsByVector(const float* const* src, float* const* dst, const float* vec, int n, int count) {

@@ -22,6 +22,10 @@ void AddChannels(float* const* dst, const float* const* src, int count, int n);
 // Copies (unless dst is src), then lifts dst[0], dst[8], dst[16], ... by a tiny offset so a
 // decaying recursion fed by this signal never reaches the denormal range.
 void CopyWithDenormalGuard(float* dst, const float* src, int n);
+// Copies (in place allowed), with every sample beyond +-bound limited to it and every NaN or
+// infinity replaced by 0: what enters the signal chain can then never poison a filter state
+// or overflow one.
+void CopyBounded(float* dst, const float* src, int n, float bound);
 // dst[c][i] = src[c][i] * vec[i].
 void MultiplyChannelsByVector(const float* const* src, float* const* dst, const float* vec, int n, int count);
 // Adds the noise floor table from entry 0, starting again every kNoiseFloorTableSize samples.

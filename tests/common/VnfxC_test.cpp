@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/common/TestEffect.h"
@@ -283,6 +285,39 @@ TEST(Effect, ProcessPostsPendingValuesAtTheBlockStart) {
   // Accumulating adds the effect's output.
   ASSERT_EQ(e.ProcessAccumulate(b.in.data(), b.out.data(), 64), VnFxOk);
   EXPECT_NEAR(b.data[1][0], 2 * 0.5 * std::pow(10.0, 6.0 / 20.0), 1e-6);
+}
+
+// The block start scans the parameters only when one of them was marked since the last scan;
+// no value set from the user-interface thread while blocks run is ever left behind: once both
+// threads stop, one more block brings every parameter's last value.
+TEST(Effect, ValuesSetWhileBlocksRunAllArrive) {
+  TestEffect e;
+  VnFxConfig config = Config(48000, 1, 1);
+  ASSERT_EQ(e.Init(&config), VnFxOk);
+  Buffers b(1, 1, 16);
+  std::atomic<bool> done{false};
+  float last[3] = {};
+  std::thread ui([&] {
+    for (int k = 0; k < 20000; ++k) {
+      const int index = k % 3;
+      last[index] = static_cast<float>((k * 7) % 19 - 9);
+      e.SetValue(index, last[index], 0);
+    }
+    done.store(true);
+  });
+  int blocks = 0;
+  while (!done.load()) {
+    e.Process(b.in.data(), b.out.data(), 16);
+    ++blocks;
+  }
+  ui.join();
+  e.Process(b.in.data(), b.out.data(), 16);
+  for (int index = 0; index < 3; ++index) {
+    float expected = last[index];
+    e.GetValue(index, &expected);
+    EXPECT_EQ(e.Test()->records[index].Value(), expected) << index;
+  }
+  EXPECT_GT(blocks, 0);
 }
 
 TEST(Effect, WithoutPushPerBlockValuesWaitForAnExplicitPush) {

@@ -206,15 +206,18 @@ TEST_F(KV2FxTest, SwitchedOffIsBitExactAfterItsFade) {
 }
 
 TEST_F(KV2FxTest, BlockSizesGiveTheSameOutput) {
-  // Everything but the dynamics (whose gain steps follow the block cutting) on, with switches
-  // at fixed frames: one frame at a time, odd blocks and long blocks give the same signal, but
-  // for where the 1e-10 guard lands.
+  // Everything on, the dynamics on both engines, with switches at fixed frames: one frame at a
+  // time, odd blocks and long blocks give the same signal, but for where the 1e-10 guard lands.
   const float rate = 44100.0f;
   const int n = 12000;
   Channels in = {Noise(n, 0.5, 30), Sine(1234.0, rate, n, 0.6)};
   auto run = [&](const std::vector<int>& blocks) {
     StripPtr strip = MakeStrip(rate, 2, 2);
-    SectionsOff(*strip);
+    SetSection(*strip, KV2Fx::kGate, DynFx::kThresh, -50.0f);
+    SetSection(*strip, KV2Fx::kComp1, DynFx::kMode, 3.0f);
+    SetSection(*strip, KV2Fx::kComp1, DynFx::kLook, 2.0f);
+    SetSection(*strip, KV2Fx::kComp2, DynFx::kThresh, -20.0f);
+    SetSection(*strip, KV2Fx::kComp2, DynFx::kLook, 1.0f);
     for (int b = 0; b < 5; ++b) {
       SetBand(*strip, b, KV2Fx::kFieldEnable, 2.0f);
       SetBand(*strip, b, KV2Fx::kFieldFreq, 100.0f * static_cast<float>(3 * b + 1));
@@ -656,10 +659,10 @@ TEST_F(KV2FxTest, SwitchValuesWithinOneStepChangeNothing) {
   EXPECT_LE(WorstDifference(out[0], x, 500, 4000), 1.2e-10);
 }
 
-TEST_F(KV2FxTest, EqMoveIsTwoCrossfades) {
+TEST_F(KV2FxTest, EqMoveIsAWarmUpAndTwoCrossfades) {
   const float rate = 44100.0f;
   StripPtr strip = MakeStrip(rate, 1, 1);
-  const Signal x = Constant(4000, 0.1f);
+  const Signal x = Constant(12000, 0.1f);
   Signal y(x.size());
   int pos = 0;
   auto block = [&](int frames) {
@@ -670,12 +673,12 @@ TEST_F(KV2FxTest, EqMoveIsTwoCrossfades) {
   };
   for (int i = 0; i < 10; ++i) block(64);
   Set(*strip, KV2Fx::kRecEqPrePost, 0.0f, true);
-  const int length = TransitionFrames(rate);  // 176
-  // The fade out at the old place, the switch, the fade in at the new one: 352 frames in
-  // which every block answers 0, so nothing else is applied meanwhile.
-  for (int frames = 0; frames < 2 * length; frames += 32) {
+  const int length = 4 * TransitionFrames(rate);  // 704
+  // The bands' copies warming up at the new place, the first crossfade, the switch, the second
+  // crossfade: 2112 frames in which every block answers 0, so nothing else is applied meanwhile.
+  for (int frames = 0; frames < 3 * length; frames += 32) {
     EXPECT_EQ(block(32), 0) << frames;
-    EXPECT_EQ(strip->EqPre(), frames + 32 <= length ? 1 : 0) << frames;
+    EXPECT_EQ(strip->EqPre(), frames + 32 <= 2 * length ? 1 : 0) << frames;
   }
   EXPECT_EQ(block(32), 1);
   // With the EQ off the same change only moves it.
@@ -811,12 +814,15 @@ TEST_F(KV2FxTest, AnalyserStartsFromTheRegistryAndFeedsFromItsTap) {
   EXPECT_EQ(loudest - levels, 17);  // the 1 kHz band
 
   // A section's side chain feeds the analyser instead, and only while the analyser runs.
+  // The sections route it at their next block.
   const VnRtaConfig tapComp1{1, 1, 2};
   strip->SetRtaConfig(&tapComp1);
+  RunFx(*strip, in, out, 2, {512}, 5000, 512);
   EXPECT_EQ(strip->Section(KV2Fx::kComp1).Clean().Tap().on.load(), 1);
   EXPECT_EQ(strip->Section(KV2Fx::kGate).Clean().Tap().on.load(), 0);
   const VnRtaConfig off{0, 1, 2};
   strip->SetRtaConfig(&off);
+  RunFx(*strip, in, out, 2, {512}, 5512, 512);
   EXPECT_EQ(strip->Section(KV2Fx::kComp1).Clean().Tap().on.load(), 0);
 }
 

@@ -212,6 +212,13 @@ TEST_F(CwDrawTest, BlitAndDrawBitmapCopyAndBlendAnArea) {
   e.ctx.Blit(copy, &whole, &origin);
   EXPECT_EQ(e.canvas.Rgb(0, 0), 0x0000FFu);
   EXPECT_EQ(e.canvas.Rgb(0, 1), 0xB23232u);
+  // The copy is a bitmap like any other: fading it at 50 percent (alpha 127) halves its
+  // colours, and blending it over black shows them.
+  d.ctx.FadeBitmap(copy, nullptr, nullptr, 50);
+  e.canvas.Fill(0);
+  e.ctx.DrawBitmap(copy, &whole, &origin, 100);
+  EXPECT_EQ(e.canvas.Rgb(0, 0), 0x00007Eu);
+  EXPECT_EQ(e.canvas.Rgb(0, 1), 0x581818u);
   delete copy;
 }
 

@@ -20,4 +20,17 @@ TEST(CwMathTest, RoundsHalfAwayFromZeroAndSaturates) {
   EXPECT_EQ(CwAbsF(-1.5f), 1.5f);
 }
 
+TEST(CwMathTest, ClampsIntoTheRangeAndTurnsNanIntoTheLowEnd) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  EXPECT_EQ(CwClampF(0.5f, 1.0f, 50.0f), 1.0f);
+  EXPECT_EQ(CwClampF(60.0f, 1.0f, 50.0f), 50.0f);
+  EXPECT_EQ(CwClampF(7.25f, 1.0f, 50.0f), 7.25f);
+  EXPECT_EQ(CwClampF(inf, 1.0f, 50.0f), 50.0f);
+  EXPECT_EQ(CwClampF(nan, 1.0f, 50.0f), 1.0f);
+  EXPECT_EQ(CwClamp01(-0.1f), 0.0f);
+  EXPECT_EQ(CwClamp01(1.1f), 1.0f);
+  EXPECT_EQ(CwClamp01(nan), 0.0f);
+}
+
 }  // namespace

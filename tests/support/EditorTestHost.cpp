@@ -115,7 +115,8 @@ EditorTestHost::~EditorTestHost() {
 
 void EditorTestHost::Open() {
   if (!frame_) return;
-  frame_->Open(window_, &params_, options_.withGuiHost ? &guiHost_ : nullptr);
+  CwParamIFace* params = options_.paramIFace ? options_.paramIFace : &params_;
+  frame_->Open(window_, params, options_.withGuiHost ? &guiHost_ : nullptr);
   Notify(CwNotifyRefreshAll);
   RepaintAll();
 }

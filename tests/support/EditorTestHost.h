@@ -29,6 +29,7 @@
 #include "tests/support/RecordingParamIFace.h"
 
 class CwFrame;
+class CwParamIFace;
 class EditorTestHost;
 
 // How the simulated shell answers a value the editor sets: not at all, at once with a
@@ -77,6 +78,9 @@ class EditorTestHost {
     // Where both interfaces log (say, the log the test's views write to, so that one log
     // shows the order across views and interfaces); null: the host's own.
     CallLog* log = nullptr;
+    // The frame's parameter interface instead of the host's own store (say, one over a real
+    // effect, FxHostParamIFace); not owned, and the echo does not apply to it.
+    CwParamIFace* paramIFace = nullptr;
   };
 
   // Takes ownership of frame. Makes the host window (screen point 100, 80) and the editor

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -82,8 +83,9 @@ TEST(DynCFxTest, SteadyStateGainFollowsTheStaticCurve) {
 }
 
 // A DC side chain stepping up at a hop boundary: the gain, read sample by sample, has covered
-// 85 % of its (linear) step once the attack time has passed; for the gate the opening takes
-// the attack time too.
+// 85 % of its (linear) step once the attack time has passed, counted from the next hop's start,
+// the first step that sees the loud side chain; for the gate the opening takes the attack time
+// too.
 TEST(DynCFxTest, EightyFivePercentOfAStepAfterTheAttackTime) {
   struct Case {
     int gate;
@@ -112,7 +114,7 @@ TEST(DynCFxTest, EightyFivePercentOfAStepAfterTheAttackTime) {
     const double after = std::pow(10.0, (HardCurve(ToDb(c.loud), c.threshold, slope) - ToDb(c.loud)) / 20.0);
     EXPECT_NEAR(out[0][step - 1] / c.quiet, before, 1e-5);
     const int attackFrames = static_cast<int>(std::lround(c.attackMs * kRate / 1000.0));
-    const double gain = out[0][step + attackFrames] / c.loud;
+    const double gain = out[0][step + hop + attackFrames] / c.loud;
     EXPECT_NEAR((gain - before) / (after - before), 0.85, 2e-3);
   }
 }
@@ -141,36 +143,35 @@ TEST(DynCFxTest, ChunksEndOnHopBoundaries) {
   EXPECT_EQ((std::vector<int>(chunks.begin(), chunks.begin() + 4)), (std::vector<int>{66, 34, 32, 66}));
 }
 
-// The gain computer takes a new step exactly once per hop whatever the host block sizes, so
-// the gains reached at the hop boundaries agree for any cutting once the first hop is done.
-TEST(DynCFxTest, OneGainStepPerHopWhateverTheBlocks) {
-  const Signal x = Sine(300.0, 44100.0, 8000, 0.9);
-  Signal reference;
-  for (const std::vector<int>& blocks : {std::vector<int>{66}, {100}, {1}, {13, 700}, {1000}}) {
-    auto fx = MakeEngine(44100.0, 1);
-    PostValue(*fx, fx->Param(DynCFx::kThreshold), -40.0f, false);
-    static std::vector<float> hopGains;
-    hopGains.clear();
-    // The tap runs before the gain step of its chunk, so it sees the gain reached so far.
-    fx->SetSideChainTap(1, 1,
-                        [](void* context, float**, int, int) {
-                          auto* engine = static_cast<DynCFx*>(context);
-                          if (DynGainComputerFramesLeftInHop(engine->GainComputer()) == 0 ||
-                              DynGainComputerFramesLeftInHop(engine->GainComputer()) == engine->Hop())
-                            hopGains.push_back(engine->GainComputer()->currentGain);
-                          return 0;
-                        },
-                        fx.get());
-    Channels out;
-    RunFx(*fx, {x}, out, 1, {66}, 0, 66);
-    RunFx(*fx, {x}, out, 1, blocks, 66);
-    Signal gains(hopGains.begin(), hopGains.end());
-    if (reference.empty())
-      reference = gains;
-    else
-      EXPECT_EQ(gains, reference) << blocks[0];
+// The host's blocks never change the sound: a hop's gain step sees the side chain up to the
+// hop's first frame and its ramp starts there, however the blocks cut the hops. Every run
+// starts from a new engine at its first frame with the cutting under test, on a tone whose
+// level moves so the gain keeps working.
+TEST(DynCFxTest, BlockSizesGiveTheSameOutput) {
+  const int frames = 8000;
+  Signal x = Sine(300.0, 44100.0, frames, 0.9);
+  for (int i = 0; i < frames; ++i) x[static_cast<size_t>(i)] *= (i / 1500) % 2 ? 0.05f : 1.0f;
+  for (float peak : {1.0f, 0.0f}) {
+    Signal reference;
+    for (const std::vector<int>& blocks : {std::vector<int>{66}, {100}, {1}, {7}, {13, 700}, {1000}, {4096}}) {
+      auto fx = MakeEngine(44100.0, 1);
+      PostValue(*fx, fx->Param(DynCFx::kPeak), peak, false);
+      PostValue(*fx, fx->Param(DynCFx::kThreshold), -40.0f, false);
+      PostValue(*fx, fx->Param(DynCFx::kAttack), 3.0f, false);
+      PostValue(*fx, fx->Param(DynCFx::kLookAhead), 2.0f, false);
+      Channels out;
+      RunFx(*fx, {x}, out, 1, blocks);
+      if (reference.empty()) {
+        reference = out[0];
+        continue;
+      }
+      double worst = 0.0;
+      for (int i = 0; i < frames; ++i)
+        worst = std::max(worst, std::fabs(static_cast<double>(out[0][static_cast<size_t>(i)]) -
+                                          reference[static_cast<size_t>(i)]));
+      EXPECT_LT(worst, 1e-6) << "peak " << peak << ", blocks of " << blocks[0];
+    }
   }
-  EXPECT_EQ(reference.size(), static_cast<size_t>(8000 / 66 + 1));
 }
 
 struct RoutingCase {
@@ -432,3 +433,34 @@ TEST(DynCFxTest, FailedAllocationThrowsAndLeaksNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Largest output over [from, to) of both channels.
+double PeakBoth(const Channels& out, int from, int to) { return std::max(PeakOf(out[0], from, to), PeakOf(out[1], from, to)); }
+
+}  // namespace
+
+// Changing the detection between peak and mean square starts the detector afresh; the gain
+// holds meanwhile instead of opening up as if the signal had stopped: the output stays within
+// 1.5 times the steady levels around the change.
+TEST(DynCFxTest, DetectionChangeHoldsTheGain) {
+  for (float to : {0.0f, 1.0f}) {
+    SCOPED_TRACE(to);
+    auto fx = MakeEngine(kRate, 2);
+    PostValue(*fx, fx->Param(DynCFx::kPeak), 1.0f - to, false);
+    PostValue(*fx, fx->Param(DynCFx::kThreshold), -40.0f, false);
+    PostValue(*fx, fx->Param(DynCFx::kRatio), 8.0f, false);
+    PostValue(*fx, fx->Param(DynCFx::kAttack), 20.0f, false);
+    PostValue(*fx, fx->Param(DynCFx::kRelease), 2.0f, false);
+    const int frames = 48000;
+    const Channels in = {Sine(1000.0, kRate, frames, 0.5), Sine(1000.0, kRate, frames, 0.5)};
+    Channels out;
+    RunFx(*fx, in, out, 2, {256}, 0, frames / 2);
+    PostValue(*fx, fx->Param(DynCFx::kPeak), to, true);
+    RunFx(*fx, in, out, 2, {256}, frames / 2, frames / 2);
+    const double before = PeakBoth(out, frames / 2 - 4800, frames / 2);
+    const double after = PeakBoth(out, frames - 4800, frames);
+    EXPECT_LE(PeakBoth(out, frames / 2, frames - 4800), 1.5 * std::max(before, after));
+  }
+}

@@ -15,6 +15,9 @@ namespace {
 
 constexpr double kRate = 48000.0;
 constexpr int kTransition = 192;  // trunc(48000 x 0.004)
+// An engine switch without look-ahead: the new engine runs unheard for two transition lengths,
+// then the outputs crossfade over one.
+constexpr int kSwitch = 3 * kTransition;
 
 std::unique_ptr<DynFx> MakeSection(int gate = 0, int channels = 2, double rate = kRate) {
   return std::make_unique<DynFx>(static_cast<float>(rate), channels, gate);
@@ -44,7 +47,8 @@ TEST(DynFxTest, ConstructedOnWithTheCleanEngine) {
 }
 
 // Section values reach both engines, converted where the section's units differ; the running
-// engine applies them at once, the other one when it next runs.
+// engine applies them at once, the other one when it next runs. The detection a Mode asks for
+// reaches the engine a switch leaves only once it has stopped (its Clean column is -1 here).
 TEST(DynFxTest, ForwardsSettingsToBothEngines) {
   struct Case {
     DynFx::Binding binding;
@@ -68,7 +72,7 @@ TEST(DynFxTest, ForwardsSettingsToBothEngines) {
       {DynFx::kScEqType, 7, DynCFx::kFilterType, DynVFx::kFilterType, 4.0f},  // Notch
       {DynFx::kScEqFreq, 250, DynCFx::kFilterFreq, DynVFx::kFilterFreq, 250.0f},
       {DynFx::kScEqWidth, 2, DynCFx::kFilterWidth, DynVFx::kFilterWidth, 2.0f},
-      {DynFx::kMode, 3, DynCFx::kPeak, DynVFx::kPeak, 0.0f},
+      {DynFx::kMode, 3, -1, DynVFx::kPeak, 0.0f},
       {DynFx::kMode, 4, -1, DynVFx::kWarm, 1.0f},
   };
   const Channels in = StereoSine(500.0, 4096, 0.3);
@@ -108,16 +112,17 @@ TEST(DynFxTest, ModesOfOneEngineSwitchNothing) {
       Block(*fx, in, out, at, 64);
       at += 64;
       EXPECT_EQ(fx->TransitionLeft() > 0, expectSwitch) << "mode " << step.mode;
-      Block(*fx, in, out, at, 512);
-      at += 512;
+      Block(*fx, in, out, at, 1024);
+      at += 1024;
       EXPECT_EQ(fx->CleanActive(), step.clean) << "mode " << step.mode;
     }
   }
 }
 
-// Mode 1 to 2 crossfades for exactly one transition length with both engines running; the
-// section's meters read the outgoing engine until the switch is complete.
-TEST(DynFxTest, EngineSwitchCrossfadesForOneTransitionLength) {
+// Mode 1 to 2 runs both engines for the switch (the new one unheard for two transition lengths,
+// then a crossfade of one); the section's meters read the outgoing engine until the switch is
+// complete.
+TEST(DynFxTest, EngineSwitchRunsBothEnginesThroughout) {
   auto fx = MakeSection();
   PostValue(*fx, fx->Param(DynFx::kMode), 1.0f, true);
   const Channels in = StereoSine(1000.0, 4096, 0.5);
@@ -129,12 +134,12 @@ TEST(DynFxTest, EngineSwitchCrossfadesForOneTransitionLength) {
 
   PostValue(*fx, fx->Param(DynFx::kMode), 2.0f, true);
   int at = 1024;
-  for (int k = 1; k <= kTransition; ++k, ++at) {
+  for (int k = 1; k <= kSwitch; ++k, ++at) {
     Block(*fx, in, out, at, 1);
-    ASSERT_EQ(static_cast<int>(fx->TransitionLeft()), kTransition - k) << k;
+    ASSERT_EQ(static_cast<int>(fx->TransitionLeft()), kSwitch - k) << k;
     ASSERT_EQ(fx->CleanActive(), 1) << k;
   }
-  EXPECT_EQ(fx->TransitionTotal(), kTransition);
+  EXPECT_EQ(fx->TransitionTotal(), kSwitch);
   EXPECT_EQ(fx->TransitionKind(), DynFx::kEngineSwitch);
   // Both engines ran: the section's meter read the Clean engine and left the Vintage one's.
   EXPECT_EQ(fx->ReadLevelMeter(&lo, &hi), 1);
@@ -187,17 +192,17 @@ TEST(DynFxTest, OffDuringASwitchWaitsForIt) {
   Block(*fx, in, out, 320, 64);
   EXPECT_EQ(fx->TransitionKind(), DynFx::kEngineSwitch);
   EXPECT_EQ(fx->Enabled(), 1);
-  Block(*fx, in, out, 384, kTransition - 128);  // the switch ends exactly here
+  Block(*fx, in, out, 384, kSwitch - 128);  // the switch ends exactly here
   EXPECT_EQ(fx->TransitionLeft(), 0u);
   EXPECT_EQ(fx->CleanActive(), 1);
   // The block after the switch selects the new engine; the waiting change applies after it.
-  Block(*fx, in, out, 256 + kTransition, 16);
+  Block(*fx, in, out, 256 + kSwitch, 16);
   EXPECT_EQ(fx->CleanActive(), 0);
   EXPECT_EQ(fx->Enabled(), 1);
-  Block(*fx, in, out, 272 + kTransition, 16);
+  Block(*fx, in, out, 272 + kSwitch, 16);
   EXPECT_EQ(fx->TransitionKind(), DynFx::kOnOff);
   EXPECT_EQ(static_cast<int>(fx->TransitionLeft()), kTransition - 16);
-  Block(*fx, in, out, 288 + kTransition, 1024);
+  Block(*fx, in, out, 288 + kSwitch, 1024);
   EXPECT_EQ(fx->Enabled(), 0);
   EXPECT_EQ(fx->CleanActive(), 0);
 }
@@ -223,11 +228,13 @@ TEST(DynFxTest, SideChainTapFollowsTheRunningEngine) {
   calls.clear();
   fx->SetSideChainTap(1, 1, [](void*, float**, int frames, int) { calls.push_back(frames); return 0; },
                       nullptr);
-  EXPECT_EQ(fx->Clean().Tap().on.load(), 1);
-  EXPECT_EQ(fx->Vintage().Tap().on.load(), 0);
+  // Recorded only; the audio thread routes it at the next block.
+  EXPECT_EQ(fx->Clean().Tap().on.load(), 0);
   const Channels in = StereoSine(300.0, 8192, 0.5);
   Channels out;
   Block(*fx, in, out, 0, 216);
+  EXPECT_EQ(fx->Clean().Tap().on.load(), 1);
+  EXPECT_EQ(fx->Vintage().Tap().on.load(), 0);
   EXPECT_EQ(calls, (std::vector<int>{72, 72, 72}));
   PostValue(*fx, fx->Param(DynFx::kMode), 2.0f, true);
   Block(*fx, in, out, 216, 1024);
@@ -549,3 +556,32 @@ TEST(DynFxTest, ProcessingAndSwitchingAllocateNothing) {
 }
 
 }  // namespace
+
+// The engine switched to takes over the running engine's gain and warms up unheard on the real
+// signal before the crossfade: a compressed tone stays within 1.5 times the steady levels
+// around the switch, in both directions and with either detection.
+TEST(DynFxTest, EngineSwitchTakesOverTheGain) {
+  const struct {
+    float from, to;
+  } switches[] = {{3, 0}, {0, 3}, {2, 1}, {1, 4}};
+  for (const auto& s : switches) {
+    SCOPED_TRACE(::testing::Message() << "mode " << s.from << " to " << s.to);
+    auto fx = MakeSection();
+    PostValue(*fx, fx->Param(DynFx::kMode), s.from, false);
+    PostValue(*fx, fx->Param(DynFx::kThresh), -30.0f, false);
+    PostValue(*fx, fx->Param(DynFx::kRatio), 4.0f, false);
+    PostValue(*fx, fx->Param(DynFx::kAttack), 30.0f, false);
+    PostValue(*fx, fx->Param(DynFx::kRelease), 5.0f, false);
+    PostValue(*fx, fx->Param(DynFx::kLook), 2.0f, false);
+    const int frames = 48000;
+    const Channels in = StereoSine(1000.0, frames, 0.5);
+    Channels out;
+    RunFx(*fx, in, out, 2, {256}, 0, frames / 2);
+    PostValue(*fx, fx->Param(DynFx::kMode), s.to, true);
+    RunFx(*fx, in, out, 2, {256}, frames / 2, frames / 2);
+    const auto peak = [&](int from, int to) { return std::max(PeakOf(out[0], from, to), PeakOf(out[1], from, to)); };
+    const double before = peak(frames / 2 - 4800, frames / 2);
+    const double after = peak(frames - 4800, frames);
+    EXPECT_LE(peak(frames / 2, frames - 4800), 1.5 * std::max(before, after)) << before << " " << after;
+  }
+}

@@ -195,22 +195,28 @@ TEST(DynGainComputerTest, SettlesOnTheStaticCurve) {
   }
 }
 
-// The gain step is taken when a chunk completes its hop, before that chunk is multiplied, and
-// the applied gain then moves linearly over one hop. A hop in one chunk ramps across the whole
-// hop; a hop cut into pieces keeps the old gain until its last piece.
-TEST(DynGainComputerTest, StepsWhenAChunkCompletesItsHop) {
-  const std::vector<int> splits[] = {{kHop}, {1, 2, 5, 13, 51}};
+// The gain step is taken where a hop starts, from the level the detector holds then, and the
+// applied gain moves linearly across the whole hop: cutting the hop into pieces changes no
+// sample. The step sees only what was fed before the hop's first piece.
+TEST(DynGainComputerTest, EveryHopRampsFromItsFirstFrameWhateverThePieces) {
+  const std::vector<int> splits[] = {{kHop}, {1, 2, 5, 13, 51}, {40, 32}};
+  std::vector<float> reference;
   for (const std::vector<int>& pieces : splits) {
     Stage s;
     MakeCompressor(s.gc);
     DynGainComputerSetAttackTime(s.gc, 3.0f);
     s.Hops(0.01f, 10);
     const float before = s.gc->currentGain;
-    std::vector<float> sc(kHop, 1.0f), audio(kHop, 1.0f);
-    const float* scp = sc.data();
+    // A loud hop of side chain, then the next hop cut into pieces, each piece fed and applied
+    // in turn as the Clean engine does.
+    std::vector<float> loud(kHop, 1.0f), audio(kHop, 1.0f);
+    const float* scp = loud.data();
     HalfWaveDetectorGroupFeed(s.group, &scp, kHop);
     int done = 0;
     for (int piece : pieces) {
+      DynGainComputerBeginHop(s.gc);
+      const float* sc = loud.data() + done;
+      HalfWaveDetectorGroupFeed(s.group, &sc, piece);
       float* ap = audio.data() + done;
       DynGainComputerApply(s.gc, &ap, piece);
       done += piece;
@@ -218,13 +224,13 @@ TEST(DynGainComputerTest, StepsWhenAChunkCompletesItsHop) {
     ASSERT_EQ(done, kHop);
     const float after = s.gc->currentGain;
     EXPECT_LT(after, before);
-    const int rampStart = kHop - pieces.back();
-    for (int i = 0; i < kHop; ++i) {
-      const double expected =
-          i < rampStart ? before
-                        : before + (after - before) * static_cast<double>(i - rampStart) / kHop;
-      ASSERT_NEAR(audio[i], expected, 3e-6) << pieces.size() << " pieces, frame " << i;
-    }
+    for (int i = 0; i < kHop; ++i)
+      ASSERT_NEAR(audio[i], before + (after - before) * static_cast<double>(i) / kHop, 3e-6)
+          << pieces.size() << " pieces, frame " << i;
+    if (reference.empty())
+      reference = audio;
+    else
+      EXPECT_EQ(audio, reference) << pieces.size() << " pieces";
   }
 }
 
@@ -249,24 +255,28 @@ TEST(DynGainComputerTest, MeterReportsGainRelativeToTheMakeUp) {
   EXPECT_NEAR(highest, -200.0, 1e-3);
 }
 
-// Reset forgets the detector history and the meter but not the gain or the hop position.
-TEST(DynGainComputerTest, ResetKeepsGainAndHopPosition) {
-  Stage s;
-  MakeCompressor(s.gc);
-  DynGainComputerSetAttackTime(s.gc, 0.0f);
-  s.Hops(1.0f, 5);
+// Reset forgets the detector history and the meter, and returns the gain and the hop position
+// to those of a new computer: the same side chain then gives the same gains.
+TEST(DynGainComputerTest, ResetReturnsToANewComputer) {
+  Stage fresh;
+  MakeCompressor(fresh.gc);
+  DynGainComputerSetAttackTime(fresh.gc, 3.0f);
+  Stage used;
+  MakeCompressor(used.gc);
+  DynGainComputerSetAttackTime(used.gc, 3.0f);
+  used.Hops(1.0f, 5);
   std::vector<float> audio(10, 1.0f);
   float* ap = audio.data();
-  DynGainComputerApply(s.gc, &ap, 10);
-  const float gain = s.gc->currentGain;
-  DynGainComputerReset(s.gc);
-  EXPECT_EQ(s.gc->currentGain, gain);
-  EXPECT_EQ(DynGainComputerFramesLeftInHop(s.gc), kHop - 10);
-  EXPECT_EQ(HalfWaveDetectorGroupLevel(s.group), -144.0f);
-  EXPECT_EQ(DynGainComputerTakeMeterFlag(s.gc), 1);
+  DynGainComputerApply(used.gc, &ap, 10);
+  DynGainComputerReset(used.gc);
+  EXPECT_EQ(used.gc->currentGain, 1.0f);
+  EXPECT_EQ(DynGainComputerFramesLeftInHop(used.gc), 0);
+  EXPECT_EQ(HalfWaveDetectorGroupLevel(used.group), -144.0f);
+  EXPECT_EQ(DynGainComputerTakeMeterFlag(used.gc), 1);
   float lowest = 0, highest = 0;
-  DynGainComputerReadMeter(s.gc, &lowest, &highest);
+  DynGainComputerReadMeter(used.gc, &lowest, &highest);
   EXPECT_EQ(lowest, 0.0f);
+  for (int hop = 0; hop < 20; ++hop) EXPECT_EQ(used.Hop(hop < 10 ? 1.0f : 0.01f), fresh.Hop(hop < 10 ? 1.0f : 0.01f)) << hop;
 }
 
 }  // namespace

@@ -33,6 +33,13 @@ TEST(DynGainTableTest, EdgesOfTheVintageLayout) {
   EXPECT_EQ(DynGainTableLookup(table, 100.0f), DynGainTableLookup(table, 4.0f));
   EXPECT_EQ(DynGainTableLookup(table, std::numeric_limits<float>::infinity()),
             DynGainTableLookup(table, 4.0f));
+
+  // The block lookup gives the same values, edges included.
+  float values[] = {0.0f, -3.0f, 0x1p-20f, 0.3f, 0.75f, 1.9f, 100.0f, std::nanf("")};
+  float expected[8];
+  for (int i = 0; i < 8; ++i) expected[i] = DynGainTableLookup(table, values[i]);
+  DynGainTableLookupBlock(table, values, 8);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(values[i], expected[i]) << i;
   FreeDynGainTable(table);
 }
 

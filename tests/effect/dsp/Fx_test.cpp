@@ -110,6 +110,26 @@ TEST(InterpTaskFx, FullTaskQueueDropsTheNewTask) {
   EXPECT_EQ(RunBlocks(fx, {16}), "K2 K2 S16 P1 |");
 }
 
+// A reset returns the object to the phase of a new one: the running transition ends, the
+// queued tasks run at once without smoothing, and a change still waiting applies at the next
+// block without its ramp, before steady processing.
+TEST(InterpTaskFx, ResetStateEndsEveryRunningChange) {
+  RecordingFx fx(1, 1);
+  fx.PostTask(TaskOneRequestsTransition);
+  fx.PostTask(TaskTwo);
+  RunBlocks(fx, {64});
+  const FxPendingChange change{&fx.records[0], 5.0f, kFxChangeSmooth};
+  fx.PostChange(&change);
+  fx.ClearLog();
+  fx.ResetState();
+  EXPECT_EQ(fx.Log(), "E K2");
+  EXPECT_EQ(fx.TransitionLeft(), 0u);
+  EXPECT_EQ(fx.QueuedTasks(), 0u);
+  EXPECT_TRUE(fx.IsSmoothing());
+  fx.ClearLog();
+  EXPECT_EQ(RunBlocks(fx, {64}), "C0=5 S64 P1 |");
+}
+
 TEST(Fx, SmoothAndForceFlagsFollowEachChange) {
   RecordingFx fx(1, 1);
   RunBlocks(fx, {4});

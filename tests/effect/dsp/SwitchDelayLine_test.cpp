@@ -244,6 +244,22 @@ TEST(SwitchDelayLineTest, ClearEndsARunningCrossfadeAtItsTarget) {
   }
 }
 
+// A request still waiting when the line is cleared (an engine reset before its next block)
+// becomes the delay at once: an empty line has nothing to fade, and a crossfade would only dip
+// the first signal after the reset.
+TEST(SwitchDelayLineTest, ClearTakesAWaitingRequestAtOnce) {
+  LinePtr line(NewSwitchDelayLine(240, 0));
+  SwitchDelayLineSetFadeLength(line.get(), 176);
+  Process(line.get(), Signal(100), {64});
+  SwitchDelayLineSetDelaySmooth(line.get(), 96);
+  SwitchDelayLineClear(line.get());
+  EXPECT_EQ(line->delay, 96);
+  EXPECT_EQ(line->pending, 0);
+  const std::vector<float> out = Process(line.get(), std::vector<float>(300, 1.0f), {64});
+  EXPECT_EQ(FindImpulse(out), 96);
+  EXPECT_EQ(out[96], 1.0f);
+}
+
 TEST(DelayBankTest, EveryChannelGetsTheSetting) {
   BankPtr bank(NewDelayBank(2, 240, 0));
   ASSERT_TRUE(bank);

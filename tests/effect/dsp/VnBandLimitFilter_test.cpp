@@ -141,11 +141,10 @@ TEST(VnBandLimitFilterTest, CrossfadeAcrossChunksEqualsSmallBlocks) {
   ExpectNear(whole, expected, 0, whole.size());
 }
 
-// Requests made during a crossfade wait for its end; of several, only the latest runs. A
-// waiting request starts at the beginning of a chunk, so inside a 3000-sample block it starts
-// at 1024, not where the first crossfade ended.
+// Requests made during a crossfade wait for its end; of several, only the latest runs. The
+// waiting request starts where the first crossfade ends, whatever the blocks.
 TEST(VnBandLimitFilterTest, RequestsDuringACrossfadeWaitAndOnlyTheLatestRuns) {
-  for (size_t piece : {size_t{3000}, size_t{256}}) {
+  for (size_t piece : {size_t{3000}, size_t{256}, size_t{7}}) {
     SCOPED_TRACE(piece);
     FilterPtr f = MakeFilter();
     const std::vector<float> x = Noise(3000, 6);
@@ -159,7 +158,7 @@ TEST(VnBandLimitFilterTest, RequestsDuringACrossfadeWaitAndOnlyTheLatestRuns) {
     EXPECT_EQ(f->pending, 0);
     EXPECT_EQ(f->fadeRemaining, 0);
 
-    const size_t second = piece == 3000 ? 1024 : 512;  // the first chunk start after the fade
+    const size_t second = 512;
     const std::vector<float> a = ReferenceCascade(kDesignA, x);
     const std::vector<float> c = From(ReferenceCascade(kDesignC, x, second), second);
     std::vector<float> expected = c;
@@ -190,25 +189,25 @@ TEST(VnBandLimitFilterTest, IdleAgainOnceTheFadeToTheIdentityHasEnded) {
   EXPECT_EQ(out, x);
 }
 
-TEST(VnBandLimitFilterTest, ResetClearsBothCascadesAndTheCrossfadeGoesOn) {
-  FilterPtr f = MakeFilter();
-  std::vector<float> x = Noise(1200, 9), y = x;
-  BandLimitSetDesign(f.get(), &kDesignA, 0);
-  RunInPlace(f.get(), y, 0, 200, 200);
-  BandLimitSetDesign(f.get(), &kDesignB, 1);
-  RunInPlace(f.get(), y, 200, 300, 100);
-  BandLimitReset(f.get());
-  EXPECT_EQ(f->fadeRemaining, 412);
-  RunInPlace(f.get(), y, 300, 1200, 900);
-  // From the reset on, both cascades run from a cleared state, still blended on the same ramp.
-  const std::vector<float> a = From(ReferenceCascade(kDesignA, x, 300), 300);
-  const std::vector<float> b = From(ReferenceCascade(kDesignB, x, 300), 300);
-  std::vector<float> expected = b;
-  for (int i = 100; i < 512; ++i) {
-    const double t = i / 512.0;
-    expected[200 + i] = static_cast<float>((1.0 - t) * a[200 + i] + t * b[200 + i]);
+// A reset completes the running crossfade and takes a waiting request at once, from a cleared
+// state: afterwards the filter plays the latest request as a new filter given it would.
+TEST(VnBandLimitFilterTest, ResetCompletesTheCrossfadeAndTheWaitingRequest) {
+  for (bool waiting : {false, true}) {
+    SCOPED_TRACE(waiting);
+    FilterPtr f = MakeFilter();
+    std::vector<float> x = Noise(1200, 9), y = x;
+    BandLimitSetDesign(f.get(), &kDesignA, 0);
+    RunInPlace(f.get(), y, 0, 200, 200);
+    BandLimitSetDesign(f.get(), &kDesignB, 1);
+    if (waiting) BandLimitSetDesign(f.get(), &kDesignC, 1);
+    RunInPlace(f.get(), y, 200, 300, 100);
+    BandLimitReset(f.get());
+    EXPECT_EQ(f->fadeRemaining, 0);
+    EXPECT_EQ(f->pending, 0);
+    RunInPlace(f.get(), y, 300, 1200, 900);
+    const std::vector<float> latest = From(ReferenceCascade(waiting ? kDesignC : kDesignB, x, 300), 300);
+    EXPECT_TRUE(std::equal(y.begin() + 300, y.end(), latest.begin() + 300));
   }
-  ExpectNear(y, expected, 300, y.size());
 }
 
 TEST(VnBandLimitFilterTest, ProcessingAndRequestsDoNotAllocate) {

@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <random>
 #include <vector>
 
 #include "tests/support/AllocationCounter.h"
@@ -479,7 +480,7 @@ TEST(BiquadSectionProcessChain, GivesTheSamplesOfOneSectionAfterAnother) {
   struct Case {
     int count, channels;
   };
-  for (const Case& c : {Case{10, 2}, Case{2, 2}, Case{1, 2}, Case{20, 2}, Case{5, 1}, Case{4, 3}}) {
+  for (const Case& c : {Case{10, 2}, Case{9, 2}, Case{7, 2}, Case{3, 2}, Case{2, 2}, Case{1, 2}, Case{20, 2}, Case{5, 1}, Case{4, 3}}) {
     for (bool inPlace : {false, true}) {
       for (const std::vector<int>& blocks : {std::vector<int>{64}, std::vector<int>{1, 13, 5, 200, 9}}) {
         const Signal reference = RunBank(c.count, c.channels, blocks, false, inPlace);
@@ -598,3 +599,118 @@ TEST(VnBiquadSection, SmoothedChangesDoNotClick) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs a mono signal through a section given `from` at once, switches it to `to` at once at
+// frame `jump`, and returns the output.
+std::vector<float> JumpRun(int fromCode, const VnBandSettings& from, int toCode, const VnBandSettings* to,
+                           const std::vector<float>& x, int jump) {
+  SectionPtr s(NewBiquadSection(fromCode, 1));
+  BiquadSectionSetBand(s.get(), from, 0);
+  std::vector<float> y(x.size());
+  const float* in = x.data();
+  float* out = y.data();
+  BiquadSectionProcess(s.get(), &in, &out, jump);
+  if (to) {
+    BiquadSectionSetDesign(s.get(), toCode, 0);
+    BiquadSectionSetBand(s.get(), *to, 0);
+  }
+  in = x.data() + jump;
+  out = y.data() + jump;
+  BiquadSectionProcess(s.get(), &in, &out, static_cast<int>(x.size()) - jump);
+  return y;
+}
+
+double PeakFrom(const std::vector<float>& y, size_t from) {
+  double peak = 0.0;
+  for (size_t i = from; i < y.size(); ++i) peak = std::max(peak, std::fabs(static_cast<double>(y[i])));
+  return peak;
+}
+
+}  // namespace
+
+// A change made at once (no smoothing) carries the filter's state into the new coefficients, so
+// the output after the jump never rises more than 6 dB over the larger of what either setting
+// gives on its own: a low, narrow filter's direct-form state is thousands of times the signal.
+// Random shapes, frequencies, widths and cuts on a tone plus noise, and the named cases.
+TEST(VnBiquadSection, ImmediateChangesDoNotBurst) {
+  struct Case {
+    int fromCode;
+    VnBandSettings from;
+    int toCode;
+    VnBandSettings to;
+    double toneHz;
+  };
+  std::vector<Case> cases = {
+      {kDesignPeaking, Band(48000, 124, 0.1f, -18), kDesignPeaking, Band(48000, 7790, 0.1f, -18), 150},
+      {kDesignBandpass, Band(48000, 178, 0.2f, 0), kDesignBandpass, Band(48000, 10500, 0.2f, 0), 178},
+      {kDesignVintageLowShelf, Band(48000, 60, 1.4f, -12), kDesignBandpass, Band(48000, 60, 1.4f, -12), 40},
+      {kDesignLowpass2Zero, Band(48000, 20, 1, 0), kDesignHighpass, Band(48000, 12000, 1, 0), 30},
+  };
+  std::mt19937 gen(5);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  auto randomBand = [&] {
+    return Band(48000, 20.0f * std::pow(1000.0f, unit(gen)), 0.01f * std::pow(500.0f, unit(gen)), -24.0f * unit(gen));
+  };
+  for (int i = 0; i < 300; ++i) {
+    const int fromCode = static_cast<int>(unit(gen) * 12) % 12;
+    const VnBandSettings from = randomBand();
+    const int toCode = static_cast<int>(unit(gen) * 12) % 12;
+    const VnBandSettings to = randomBand();
+    cases.push_back({fromCode, from, toCode, to, 20.0 * std::pow(1000.0, unit(gen))});
+  }
+  const int frames = 16384, jump = 8192;
+  std::normal_distribution<float> noise(0.0f, 0.15f);
+  for (size_t c = 0; c < cases.size(); ++c) {
+    const Case& k = cases[c];
+    std::vector<float> x(frames);
+    for (int i = 0; i < frames; ++i)
+      x[static_cast<size_t>(i)] = static_cast<float>(0.35 * std::sin(2.0 * std::numbers::pi * k.toneHz * i / 48000.0)) + noise(gen);
+    const double jumped = PeakFrom(JumpRun(k.fromCode, k.from, k.toCode, &k.to, x, jump), jump);
+    const double before = PeakFrom(JumpRun(k.fromCode, k.from, 0, nullptr, x, jump), jump);
+    const double after = PeakFrom(JumpRun(k.toCode, k.to, 0, nullptr, x, jump), jump);
+    EXPECT_LE(jumped, 2.0 * std::max(before, after))
+        << "case " << c << ": design " << k.fromCode << " at " << k.from.freq << " Hz, width " << k.from.width << ", "
+        << k.from.heightDb << " dB to design " << k.toCode << " at " << k.to.freq << " Hz, width " << k.to.width << ", "
+        << k.to.heightDb << " dB";
+  }
+}
+
+// A shelf placed near the Nyquist frequency has its poles crowding at z = -1; moving its
+// coefficients sample by sample would release the state they built, so even a small change
+// crossfades.
+TEST(VnBiquadSection, ShelvesNearTheNyquistFrequencyCrossfadeEvenSmallChanges) {
+  SectionPtr s = MakeSection(kDesignVintageLowShelf, Band(48000, 16700, 1, -6));
+  BiquadSectionSetBand(s.get(), Band(48000, 16000, 1, -6), 1);
+  EXPECT_NE(s->flags & kBiquadCrossfading, 0);
+  SectionPtr ordinary = MakeSection(kDesignVintageLowShelf, Band(48000, 1670, 1, -6));
+  BiquadSectionSetBand(ordinary.get(), Band(48000, 1600, 1, -6), 1);
+  EXPECT_EQ(ordinary->flags & kBiquadCrossfading, 0);
+}
+
+// The response range an EQ move sorts its bands by.
+TEST(VnBiquadSection, GainRangeSpansTheResponse) {
+  struct Case {
+    int code;
+    VnBandSettings band;
+    double lowestDb, highestDb;  // NaN: not checked
+  } cases[] = {
+      {kDesignPeaking, Band(48000, 1000, 1, 12), 0.0, 12.0},
+      {kDesignPeaking, Band(48000, 1000, 1, -9), -9.0, 0.0},
+      {kDesignLowShelf, Band(48000, 200, 1, -6), -6.0, 0.0},
+      {kDesignHighShelf, Band(48000, 5000, 1, 4), 0.0, 4.0},
+  };
+  for (const Case& c : cases) {
+    SectionPtr s = MakeSection(c.code, c.band);
+    double lowest = 0.0, highest = 0.0;
+    BiquadSectionGainRange(s.get(), &lowest, &highest);
+    EXPECT_NEAR(20.0 * std::log10(lowest), c.lowestDb, 0.1) << c.code;
+    EXPECT_NEAR(20.0 * std::log10(highest), c.highestDb, 0.1) << c.code;
+  }
+  SectionPtr notch = MakeSection(kDesignNotch, Band(48000, 1000, 1, 0));
+  double lowest = 1.0, highest = 0.0;
+  BiquadSectionGainRange(notch.get(), &lowest, &highest);
+  EXPECT_LT(lowest, 0.1);
+  EXPECT_NEAR(highest, 1.0, 0.01);
+}

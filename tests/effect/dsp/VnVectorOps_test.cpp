@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -65,6 +67,21 @@ TEST(VnVectorOps, CopyHandlesOverlapAndSameBuffers) {
   float* dst2[2] = {c.data(), b.data()};
   CopyChannels(src, dst2, 2, 4);
   EXPECT_EQ(c, Ramp(4));
+}
+
+// What enters the running strip: beyond +-1000 limited, NaN and infinities taken as silence,
+// everything else untouched; in place too.
+TEST(VnVectorOps, CopyBoundedLimitsAndSilencesBrokenSamples) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::vector<float> in = {0.5f, -0.25f, 1000.0f, -1000.0f, 1000.5f, -3.4e38f, nan, inf, -inf, 1e-42f, 0.0f};
+  const std::vector<float> expected = {0.5f, -0.25f, 1000.0f, -1000.0f, 1000.0f, -1000.0f, 0.0f, 0.0f, 0.0f, 1e-42f, 0.0f};
+  std::vector<float> out(in.size(), 7.0f);
+  CopyBounded(out.data(), in.data(), static_cast<int>(in.size()), 1000.0f);
+  EXPECT_EQ(std::memcmp(out.data(), expected.data(), out.size() * sizeof(float)), 0);
+  std::vector<float> same = in;
+  CopyBounded(same.data(), same.data(), static_cast<int>(same.size()), 1000.0f);
+  EXPECT_EQ(std::memcmp(same.data(), expected.data(), same.size() * sizeof(float)), 0);
 }
 
 TEST(VnVectorOps, ChannelArithmetic) {
