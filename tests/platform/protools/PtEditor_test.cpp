@@ -39,7 +39,8 @@ TEST(PtHostEventTest, TheRecordHoldsItsMessageAtByte2AndItsPointAtByte10) {
   std::memcpy(&event, bytes, sizeof bytes);
   EXPECT_EQ(event.what, kPtKeyDownEvent);
   EXPECT_EQ(PtEventMessage(event), 0x2641u);
-  EXPECT_EQ(event.when, 10000u);
+  const uint32_t when = event.when;  // a packed field: copied, not bound by reference
+  EXPECT_EQ(when, 10000u);
   EXPECT_EQ(PtPointV(PtEventPoint(event)), 300);
   EXPECT_EQ(PtPointH(PtEventPoint(event)), -10);
   EXPECT_EQ(event.v, 300);
@@ -100,7 +101,8 @@ TEST_F(PtEditorTest, RecordsCarryThePointTheKeyAndTheHostsClock) {
   EXPECT_EQ(instance_->EditorMouseDown(-7, 130), kPtNoErr);
   EXPECT_EQ(Logged().log.back(), "mouse -7,130");
   EXPECT_EQ(Logged().lastEvent.what, kPtMouseDownEvent);
-  EXPECT_EQ(Logged().lastEvent.when, 5000u);
+  uint32_t when = Logged().lastEvent.when;
+  EXPECT_EQ(when, 5000u);
 
   instance_->Idle(250);
   EXPECT_EQ(GetTickCount(), 5250u);
@@ -109,7 +111,8 @@ TEST_F(PtEditorTest, RecordsCarryThePointTheKeyAndTheHostsClock) {
   EXPECT_TRUE(instance_->EditorKeyDown('a'));
   EXPECT_EQ(Logged().log.back(), "key 97");
   EXPECT_EQ(Logged().lastEvent.what, kPtKeyDownEvent);
-  EXPECT_EQ(Logged().lastEvent.when, 5250u);
+  when = Logged().lastEvent.when;
+  EXPECT_EQ(when, 5250u);
   EXPECT_FALSE(instance_->EditorKeyDown('x'));
 
   EXPECT_EQ(instance_->ControlAtPoint(12, -3), LoggingProcess::kLevel);
