@@ -219,6 +219,29 @@ TEST_F(RtasEditorTest, AWindowThatCannotBeMadeLeavesTheEditorClosed) {
   EXPECT_TRUE(frame()->IsOpened());
 }
 
+// A host that hands over another window without taking the first one away: the editor moves.
+TEST_F(RtasEditorTest, ANewWindowWithoutTheOldOneTakenAwayMovesTheEditor) {
+  ASSERT_TRUE(instance_->OpenEditor());
+  HWND first = Editor();
+  CwFrame* held = frame();
+  HWND other = desktop::CreateHostWindow(kProbeWidth, kProbeHeight, 600, 300);
+  const PtWindowRef ref = ptsim::RegisterHostWindow(other);
+  RtasProbeLog().Clear();
+  shell().SetEditorWindow(ref);
+  EXPECT_FALSE(IsWindow(first));
+  const std::vector<HWND> children = desktop::ChildWindows(other);
+  ASSERT_EQ(children.size(), 1u);
+  EXPECT_EQ(frame(), held);
+  EXPECT_EQ(frame()->GetWindow(), children[0]);
+  EXPECT_EQ(guiHost()->GetChildWindow(), children[0]);
+  EXPECT_TRUE(IsWindowVisible(children[0]));
+  EXPECT_TRUE(Logged("knob refresh"));
+  EXPECT_EQ(desktop::WindowPixel(children[0], 50, 70), Colour(kProbeKnobColour));
+  shell().SetEditorWindow(0);
+  EXPECT_TRUE(desktop::ChildWindows(other).empty());
+  ptsim::ForgetHostWindow(ref);
+}
+
 TEST_F(RtasEditorTest, MissingImagesShowResourceErrorAndGiveNoEditor) {
   SetRtasProbeImagesMissing(true);
   const PtRect16 rect = instance_->EditorRect();
