@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -172,7 +173,13 @@ VnPresetMgr::VnPresetMgr(const char* plug, int numParams, int version)
   for (VnPreset** slot : {&cacheA_, &cacheB_, &undoA_, &undoB_, &snapshot_})
     *slot = NewPreset("Default", plug_, version_, numParams_);
   userFilePath_ = static_cast<char*>(MemAllocZeroed(MAX_PATH));
-  LocateUserFile();
+  // Without memory for the path texts the manager still works, without a user file; a throw
+  // from here would leave every block above unreleased.
+  try {
+    LocateUserFile();
+  } catch (const std::bad_alloc&) {
+    if (userFilePath_) userFilePath_[0] = 0;
+  }
 }
 
 VnPresetMgr::~VnPresetMgr() {

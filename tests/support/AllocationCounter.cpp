@@ -13,6 +13,7 @@
 namespace {
 
 constinit thread_local bool tArmed = false;
+constinit thread_local OperatorNewGate tNewGate = nullptr;
 constinit thread_local long tAllocations = 0;
 constinit thread_local long tFrees = 0;
 bool gCounterAlive = false;
@@ -58,8 +59,11 @@ void CountedFxFree(void* p) { ForwardFree(gSaved.fxFree, p); }
 void* CountedFxAllocBuffer(int size) { return Forward(gSaved.fxAllocBuffer, size); }
 void CountedFxFreeBuffer(void* p) { ForwardFree(gSaved.fxFreeBuffer, p); }
 
+bool NewRefused() { return tNewGate && !tNewGate(); }
+
 void* Allocate(std::size_t size) {
   CountAllocation();
+  if (NewRefused()) throw std::bad_alloc();
   void* p = std::malloc(size ? size : 1);
   if (!p) throw std::bad_alloc();
   return p;
@@ -67,11 +71,13 @@ void* Allocate(std::size_t size) {
 
 void* AllocateNoThrow(std::size_t size) noexcept {
   CountAllocation();
+  if (NewRefused()) return nullptr;
   return std::malloc(size ? size : 1);
 }
 
 void* AllocateAligned(std::size_t size, std::align_val_t align) {
   CountAllocation();
+  if (NewRefused()) throw std::bad_alloc();
   std::size_t alignment = static_cast<std::size_t>(align);
   if (alignment < sizeof(void*)) alignment = sizeof(void*);
   void* p = nullptr;
@@ -123,6 +129,8 @@ AllocationCounter::~AllocationCounter() {
   gFxFreeBufferHook = gSaved.fxFreeBuffer;
   gCounterAlive = false;
 }
+
+void SetOperatorNewGate(OperatorNewGate gate) { tNewGate = gate; }
 
 long AllocationCounter::Allocations() const { return tAllocations; }
 long AllocationCounter::Frees() const { return tFrees; }

@@ -23,3 +23,8 @@ class AllocationCounter {
   long Frees() const;
   void Clear();
 };
+
+// A test of every operator new on the calling thread while set: when it answers false that
+// allocation fails (bad_alloc, or null for the nothrow forms). FailingAllocations uses it.
+using OperatorNewGate = bool (*)();
+void SetOperatorNewGate(OperatorNewGate gate);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "common/util/VnAlloc.h"
+#include "tests/support/AllocationCounter.h"
 #include "effect/dsp/FxAlloc.h"
 
 namespace {
@@ -30,6 +31,10 @@ void* MemHook(int size) { return Serve(gPlan.mem, size); }
 void* BufHook(int size) { return Serve(gPlan.buf, size); }
 void* FxHook(int size) { return Serve(gPlan.fx, size); }
 void* FxBufferHook(int size) { return Serve(gPlan.fxBuffer, size); }
+bool NewGate() {
+  const int index = gPlan.requests++;
+  return !(gPlan.onlyOne ? index == gPlan.passing : index >= gPlan.passing);
+}
 
 }  // namespace
 
@@ -46,6 +51,7 @@ FailingAllocations::FailingAllocations(int passing, unsigned allocators, Failing
   if (allocators & kBuf) gBufAllocHook = BufHook;
   if (allocators & kFx) gFxAllocHook = FxHook;
   if (allocators & kFxBuffer) gFxAllocBufferHook = FxBufferHook;
+  if (allocators & kNew) SetOperatorNewGate(NewGate);
 }
 
 FailingAllocations::~FailingAllocations() {
@@ -53,6 +59,7 @@ FailingAllocations::~FailingAllocations() {
   if (gPlan.hooked & kBuf) gBufAllocHook = gPlan.buf;
   if (gPlan.hooked & kFx) gFxAllocHook = gPlan.fx;
   if (gPlan.hooked & kFxBuffer) gFxAllocBufferHook = gPlan.fxBuffer;
+  if (gPlan.hooked & kNew) SetOperatorNewGate(nullptr);
 }
 
 int FailingAllocations::Requests() const { return gPlan.requests; }

@@ -18,6 +18,7 @@ class FailingAllocations {
     kBuf = 2u,       // BufAlloc and BufAllocZeroed
     kFx = 4u,        // FxAlloc
     kFxBuffer = 8u,  // FxAllocBuffer
+    kNew = 16u,      // every operator new on this thread
   };
   enum Failing { kFromThatOneOn, kThatOneOnly };
 
