@@ -319,6 +319,26 @@ int PresetListRemove(VnPresetList* list, VnPreset* preset) { return ListRemove(A
 
 int PresetListCount(const VnPresetList* list) { return ListCount(AsList(list)); }
 
+namespace {
+bool HasPlug(const VnPreset* preset, const char* plug) {
+  return preset->plug && plug && std::strcmp(preset->plug, plug) == 0;
+}
+}  // namespace
+
+VnPreset* PresetListNthOfPlug(const VnPresetList* list, const char* plug, int n) {
+  if (!list || n < 0) return nullptr;
+  for (VnPreset* preset = list->head; preset; preset = preset->next)
+    if (HasPlug(preset, plug) && n-- == 0) return preset;
+  return nullptr;
+}
+
+int PresetListCountOfPlug(const VnPresetList* list, const char* plug) {
+  int count = 0;
+  for (const VnPreset* preset = list ? list->head : nullptr; preset; preset = preset->next)
+    if (HasPlug(preset, plug)) ++count;
+  return count;
+}
+
 void ClearPresetList(VnPresetList* list) {
   if (!list) return;
   VnPreset* preset = list->head;

@@ -59,6 +59,11 @@ void PresetListAppend(VnPresetList* list, VnPreset* preset);
 // 1 when the preset was found and unlinked (it is not deleted), else 0.
 int PresetListRemove(VnPresetList* list, VnPreset* preset);
 int PresetListCount(const VnPresetList* list);
+// The n-th preset (counting from 0, in list order) whose plug is exactly plug; null when the
+// list holds fewer.
+VnPreset* PresetListNthOfPlug(const VnPresetList* list, const char* plug, int n);
+// How many presets of the list have exactly this plug.
+int PresetListCountOfPlug(const VnPresetList* list, const char* plug);
 // Deletes every preset and empties the list.
 void ClearPresetList(VnPresetList* list);
 

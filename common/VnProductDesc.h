@@ -30,6 +30,7 @@ enum VnIoMode {
 struct VnProductInfo {
   const char* name;
   const char* settingsKey;
+  int version = 0;  // the release number times 100, as the About box shows it (547 is 5.47)
 };
 
 inline constexpr int kFactoryPresetNameSize = 80;

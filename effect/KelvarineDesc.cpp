@@ -38,7 +38,7 @@ constexpr VnPresetConverter kConverters[] = {{kLegacyPlugName, ConvertLegacyPres
 
 }  // namespace
 
-constinit const VnProductInfo gKelvarineInfo = {"Kelvarine 5", "Software/Vornhelm/Kelvarine 5"};
+constinit const VnProductInfo gKelvarineInfo = {"Kelvarine 5", "Software/Vornhelm/Kelvarine 5", 547};
 
 constinit const VnProductDesc gKelvarineDesc = {
     .name = "Kelvarine 5",

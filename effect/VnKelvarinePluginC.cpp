@@ -2,12 +2,20 @@
 
 #include <new>
 
+#include "editor/CwKvGuiFrame.h"
 #include "effect/KelvarineDesc.h"
 #include "effect/VnKV2C.h"
 
 VnKelvarinePluginC::~VnKelvarinePluginC() = default;
 
-CwFrame* VnKelvarinePluginC::CreateEditor() { return nullptr; }
+CwFrame* VnKelvarinePluginC::CreateEditor() {
+  // The frame's children are allocated by its constructor, so nothrow new is not enough.
+  try {
+    return new CwKvGuiFrame();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
 
 VnfxC* VnKelvarinePluginC::CreateEffect() {
   // The effect's parameter array is allocated by its constructor, so nothrow new is not enough.

@@ -10,7 +10,8 @@ class VnKelvarinePluginC : public VnPluginC {
   constexpr explicit VnKelvarinePluginC(const VnProductDesc* productDesc) : VnPluginC(productDesc) {}
   ~VnKelvarinePluginC() override;
 
-  // Null until the product editor exists.
+  // A new product editor frame (CwKvGuiFrame), or null when memory runs out; the caller owns
+  // it. Images it cannot load set gGuiLoadFailed.
   CwFrame* CreateEditor() override;
   // A new VnKV2C, or null when memory runs out.
   VnfxC* CreateEffect() override;

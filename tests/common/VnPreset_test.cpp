@@ -510,4 +510,28 @@ TEST(PresetRecord, ListRemoveAndClear) {
   EXPECT_EQ(list.list.tail, nullptr);
 }
 
+// Section presets share the file with whole presets: only the exact plug counts.
+TEST(PresetRecord, NthAndCountOfOnePlug) {
+  PresetList list;
+  for (const char* plug : {"Kelvarine 5 Gate", "Kelvarine 5", "kelvarine 5 gate", "Kelvarine 5 Gate", "Kelvarine 5 Gat"})
+    PresetListAppend(&list.list, MakePreset(plug, plug, 1, {}));
+  struct Case {
+    const char* plug;
+    int n;
+    int position;  // in the whole list; -1 none
+  };
+  const Case cases[] = {{"Kelvarine 5 Gate", 0, 0}, {"Kelvarine 5 Gate", 1, 3}, {"Kelvarine 5 Gate", 2, -1},
+                        {"Kelvarine 5 Gate", -1, -1}, {"Kelvarine 5", 0, 1}, {nullptr, 0, -1}};
+  for (const Case& c : cases) {
+    VnPreset* expected = nullptr;
+    int i = 0;
+    for (VnPreset* p = list.list.head; p && c.position >= 0; p = p->next, ++i)
+      if (i == c.position) expected = p;
+    EXPECT_EQ(PresetListNthOfPlug(&list.list, c.plug, c.n), expected) << (c.plug ? c.plug : "null") << " " << c.n;
+  }
+  EXPECT_EQ(PresetListCountOfPlug(&list.list, "Kelvarine 5 Gate"), 2);
+  EXPECT_EQ(PresetListCountOfPlug(&list.list, "Kelvarine 5"), 1);
+  EXPECT_EQ(PresetListCountOfPlug(nullptr, "Kelvarine 5"), 0);
+}
+
 }  // namespace

@@ -206,6 +206,7 @@ TEST(ProductDescriptor, IdentityOfTheProduct) {
   ASSERT_NE(d.productInfo, nullptr);
   EXPECT_STREQ(d.productInfo->name, "Kelvarine 5");
   EXPECT_STREQ(d.productInfo->settingsKey, "Software/Vornhelm/Kelvarine 5");
+  EXPECT_EQ(d.productInfo->version, 547);
   EXPECT_STREQ(d.windowClass, "VornhelmKelvarineWC");
   const GUID filter = {0x4D7E19C2, 0x6F35, 0x4B80, {0x9A, 0x2D, 0x57, 0xC3, 0xE0, 0x8B, 0x16, 0xF4}};
   const GUID page = {0x4D7E19C3, 0x6F35, 0x4B80, {0x9A, 0x2D, 0x57, 0xC3, 0xE0, 0x8B, 0x16, 0xF4}};

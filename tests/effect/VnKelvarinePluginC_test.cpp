@@ -6,6 +6,9 @@
 #include <string>
 
 #include "common/VnfxC.h"
+#include "common/util/VnRegistry.h"
+#include "editor/CwKvGuiFrame.h"
+#include "gui/CwBitmap.h"
 #include "common/util/VnGlobals.h"
 #include "effect/KelvarineDesc.h"
 #include "effect/KvParamIndex.h"
@@ -31,7 +34,29 @@ TEST_F(KelvarinePluginTest, TheModulesPluginObjectIsTheProducts) {
   EXPECT_EQ(gPlugin->GetIoModeMask(), 0x0B);
   EXPECT_STREQ(gPlugin->GetWindowClassName(), "VornhelmKelvarineWC");
   EXPECT_EQ(gPlugin->GetEffectModuleNumber(), 0);
-  EXPECT_EQ(gPlugin->CreateEditor(), nullptr);
+}
+
+// The editor it creates is the product's, as large as the descriptor says, with every image
+// found in the installation folder.
+TEST_F(KelvarinePluginTest, CreatesTheProductEditor) {
+  WriteRegistryString(gKelvarineInfo.settingsKey, "GuiPath", KV_IMAGE_DIR);
+  std::unique_ptr<CwFrame> editor(gPlugin->CreateEditor());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_NE(dynamic_cast<CwKvGuiFrame*>(editor.get()), nullptr);
+  CwRect rect;
+  editor->GetRect(&rect);
+  EXPECT_EQ(rect.Width(), gPlugin->desc->editorWidth);
+  EXPECT_EQ(rect.Height(), gPlugin->desc->editorHeight);
+  EXPECT_EQ(gGuiLoadFailed, 0);
+}
+
+// Without its images the editor is still built; the shells see the failure and show their
+// resource error.
+TEST_F(KelvarinePluginTest, EditorWithoutImagesReportsTheFailure) {
+  WriteRegistryString(gKelvarineInfo.settingsKey, "GuiPath", root_.path().c_str());
+  std::unique_ptr<CwFrame> editor(gPlugin->CreateEditor());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(gGuiLoadFailed, 1);
 }
 
 TEST_F(KelvarinePluginTest, CreatesTheProductEffectReadyForTheDefaultConfiguration) {
