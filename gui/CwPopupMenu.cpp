@@ -18,6 +18,7 @@ void CwDecodeMenuId(int id, int* index, int* group) {
   if (group) *group = g;
 }
 
+CwPopupMenu::CwPopupMenu() = default;
 CwPopupMenu::~CwPopupMenu() { Destroy(); }
 
 int CwPopupMenu::Create(int bitmapCount, const char* const* imageNames) {

@@ -48,7 +48,7 @@ void CwDecodeMenuId(int id, int* index, int* group);
 
 class CwPopupMenu {
  public:
-  CwPopupMenu() = default;
+  CwPopupMenu();
   CwPopupMenu(const CwPopupMenu&) = delete;
   CwPopupMenu& operator=(const CwPopupMenu&) = delete;
   // Destroy.

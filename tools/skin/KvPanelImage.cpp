@@ -45,7 +45,22 @@ void MeterTrack(KvCanvas* c, KvRect r, bool vertical) {
   }
 }
 
-void KnobValueWell(KvCanvas* c, KvRect knob) { KvDrawWell(c, KnobValue(knob), 2.0f); }
+// Every knob sits in a socket: the unlit track of its arc and a dark recess, so a knob that is
+// switched off (it draws nothing) still leaves its place visible.
+void KnobSocket(KvCanvas* c, KvRect knob) {
+  constexpr float kPi = 3.14159265358979f;
+  const float cx = static_cast<float>(knob.left) + 22.0f, cy = static_cast<float>(knob.top) + 18.5f;
+  c->FillShape(knob.left, knob.top, knob.right, knob.top + 36,
+               [=](float px, float py) { return KvSdCircle(px, py, cx, cy, 11.0f); }, KvRgb(0x000000, 0.35f));
+  c->FillShape(knob.left, knob.top, knob.right, knob.top + 36,
+               [=](float px, float py) { return KvSdArc(px, py, cx, cy, 15.0f, 1.4f, 0.75f * kPi, 2.25f * kPi); },
+               KvRgb(0x0a0c0f));
+}
+
+void KnobValueWell(KvCanvas* c, KvRect knob) {
+  KnobSocket(c, knob);
+  KvDrawWell(c, KnobValue(knob), 2.0f);
+}
 
 void PaintToolbar(KvCanvas* c, const KvSkinFonts& fonts) {
   c->FillRectV(0, 0, kKvPanelWidth, 36, KvRgb(kToolbarTop), KvRgb(kToolbarBottom));
