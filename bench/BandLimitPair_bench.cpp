@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/BenchCounters.h"
 #include "effect/dsp/VnBandLimitPair.h"
 
 namespace {
@@ -22,11 +23,7 @@ struct Stereo {
   }
 };
 
-// Seconds per stereo frame (shown with an SI prefix: "23n" is 23 ns).
-void SetPerFrame(benchmark::State& state, int block) {
-  state.counters["per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * block,
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
+void SetPerFrame(benchmark::State& state, int block) { ReportTimePer(state, "frame", block); }
 
 void BM_BandLimitPairBothOn(benchmark::State& state) {
   const int block = static_cast<int>(state.range(0));

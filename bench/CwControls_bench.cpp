@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "bench/BenchCounters.h"
 #include "gui/CwBitmap.h"
 #include "gui/CwEditText.h"
 #include "gui/CwFrame.h"
@@ -99,10 +100,7 @@ struct Editor {
   HWND window = nullptr;
 };
 
-void PerStep(benchmark::State& state) {
-  state.counters["per_step"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
+void PerStep(benchmark::State& state) { ReportTimePer(state, "step", 1); }
 
 void BM_KnobDragMove(benchmark::State& state) {
   Editor editor;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/BenchCounters.h"
 #include "gui/CwBitmap.h"
 #include "gui/CwDrawContext.h"
 #include "gui/CwGlyphWidths.h"
@@ -60,7 +61,7 @@ void BM_DrawBitmapEditorBackground(benchmark::State& state) {
   CwRect all{0, 0, kEditorWidth, kEditorHeight};
   CwPoint origin{0, 0};
   for (auto _ : state) t.ctx.DrawBitmap(&background, &all, &origin, 100);
-  state.SetItemsProcessed(state.iterations() * kEditorWidth * kEditorHeight);
+  ReportTimePer(state, "pixel", kEditorWidth * kEditorHeight);
 }
 BENCHMARK(BM_DrawBitmapEditorBackground)->Arg(255)->Arg(128)->Unit(benchmark::kMicrosecond);
 
@@ -73,7 +74,7 @@ void BM_DrawAACurveAcrossTheEditor(benchmark::State& state) {
   for (int i = 0; i < kEditorWidth; ++i) ys[i] = 230.0f + 150.0f * std::sin(static_cast<float>(i) * 0.02f);
   CwRect clip{0, 0, kEditorWidth, kEditorHeight};
   for (auto _ : state) t.ctx.DrawAACurve(0, ys.data(), kEditorWidth - 1, &clip, 0.5f);
-  state.SetItemsProcessed(state.iterations() * kEditorWidth);
+  ReportTimePer(state, "column", kEditorWidth);
 }
 BENCHMARK(BM_DrawAACurveAcrossTheEditor)->Unit(benchmark::kMicrosecond);
 

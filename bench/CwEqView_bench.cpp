@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "bench/BenchCounters.h"
 #include "common/VnFxHostC.h"
 #include "common/util/VnRegistry.h"
 #include "editor/CwDynPlot.h"
@@ -152,10 +153,7 @@ struct Editor {
   HWND window = nullptr;
 };
 
-void PerRepaint(benchmark::State& state) {
-  state.counters["per_repaint"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
+void PerRepaint(benchmark::State& state) { ReportTimePer(state, "repaint", 1); }
 
 void BM_EqViewIdleAnalyserOn(benchmark::State& state) {
   Editor editor;

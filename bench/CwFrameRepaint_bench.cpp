@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/BenchCounters.h"
 #include "gui/CwBitmap.h"
 #include "gui/CwDrawContext.h"
 #include "gui/CwFrame.h"
@@ -120,10 +121,7 @@ struct Editor {
   std::vector<BenchKnob*> knobs;
 };
 
-void PerRepaint(benchmark::State& state) {
-  state.counters["per_repaint"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
+void PerRepaint(benchmark::State& state) { ReportTimePer(state, "repaint", 1); }
 
 void BM_FrameRepaintWholeEditor(benchmark::State& state) {
   Editor editor;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <memory>
 
+#include "bench/BenchCounters.h"
 #include "common/VnFxHostC.h"
 #include "common/util/VnRegistry.h"
 #include "editor/CwEqView.h"
@@ -141,10 +142,7 @@ struct Editor {
   HWND window = nullptr;
 };
 
-void PerRepaint(benchmark::State& state) {
-  state.counters["per_repaint"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
+void PerRepaint(benchmark::State& state) { ReportTimePer(state, "repaint", 1); }
 
 // arg: analyser off (0) or on (1).
 void BM_EditorIdleTick(benchmark::State& state) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchCounters.h"
 #include "common/util/VnRegistry.h"
 #include "effect/KelvarineDesc.h"
 #include "gui/CwBitmap.h"
@@ -149,10 +150,7 @@ struct Meters {
   HWND window = nullptr;
 };
 
-void PerTick(benchmark::State& state) {
-  state.counters["per_tick"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
+void PerTick(benchmark::State& state) { ReportTimePer(state, "tick", 1); }
 
 void BM_OutputMetersTick(benchmark::State& state) {
   Meters meters;

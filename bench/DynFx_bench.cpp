@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/BenchCounters.h"
 #include "effect/dsp/DynFx.h"
 #include "effect/dsp/FxPendingTable.h"
 
@@ -81,9 +82,7 @@ void Run(benchmark::State& state, int gate, float mode) {
     benchmark::DoNotOptimize(outR.data());
     pos += block;
   }
-  state.counters["ns_per_stereo_frame"] = benchmark::Counter(
-      static_cast<double>(block) * 1e-9,
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  ReportTimePer(state, "frame", block);
 }
 
 void BM_CompressorClean(benchmark::State& state) { Run<Programme>(state, 0, 0.0f); }

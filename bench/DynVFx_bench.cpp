@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchCounters.h"
 #include "effect/dsp/DynVFx.h"
 
 namespace {
@@ -50,7 +51,6 @@ void Run(benchmark::State& state, const Setup& s, bool burstThenSilence) {
   // After the first pass a burst run stays in the silence.
   const int restart = burstThenSilence ? frames / 10 : 0;
   int pos = 0;
-  int64_t processed = 0;
   for (auto _ : state) {
     if (pos + s.block > frames) pos = restart;
     float* in[2] = {left.data() + pos, right.data() + pos};
@@ -58,10 +58,8 @@ void Run(benchmark::State& state, const Setup& s, bool burstThenSilence) {
     benchmark::DoNotOptimize(outL.data());
     benchmark::ClobberMemory();
     pos += s.block;
-    processed += s.block;
   }
-  state.counters["ns/frame"] = benchmark::Counter(
-      static_cast<double>(processed), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  ReportTimePer(state, "frame", s.block);
 }
 
 void BM_DynVFxCompress(benchmark::State& state) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchCounters.h"
 #include "effect/KV2Fx.h"
 #include "effect/KvParamIndex.h"
 #include "effect/dsp/DynFx.h"
@@ -80,10 +81,7 @@ struct StripFixture {
   }
 };
 
-void ReportPerFrame(benchmark::State& state, int frames) {
-  state.counters["per_stereo_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * frames,
-                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
+void ReportPerFrame(benchmark::State& state, int frames) { ReportTimePer(state, "frame", frames); }
 
 void Run(benchmark::State& state, bool enabled) {
   const int frames = static_cast<int>(state.range(0));

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/BenchCounters.h"
 #include "effect/dsp/ScopedFlushDenormals.h"
 #include "effect/dsp/VnBiquadSection.h"
 
@@ -47,11 +48,7 @@ struct EqFixture {
   }
 };
 
-// Seconds per stereo frame (printed with an SI prefix: 25n is 25 ns).
-void ReportPerFrame(benchmark::State& state, int frames) {
-  state.counters["per_stereo_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * frames,
-                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
+void ReportPerFrame(benchmark::State& state, int frames) { ReportTimePer(state, "frame", frames); }
 
 // Steady filtering, the common case.
 void BM_TenBandsSteady(benchmark::State& state) {

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchCounters.h"
 #include "common/VnFxHostC.h"
 #include "common/VnPluginC.h"
 #include "effect/KvParamIndex.h"
@@ -169,11 +170,8 @@ struct Rig {
 // The fastest of the repetitions: on a shared machine the other loads only ever add time.
 double Fastest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
 
-// Time per stereo frame (shown in ns); times real time is 1e9 / (ns per frame x rate).
-void Report(benchmark::State& state, int block) {
-  state.counters["per_stereo_frame"] =
-      benchmark::Counter(block, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
+// Times real time is 1e9 / (ns per frame x rate).
+void Report(benchmark::State& state, int block) { ReportTimePer(state, "frame", block); }
 
 void BM_StripAllOn(benchmark::State& state) {
   const double rate = static_cast<double>(state.range(0));

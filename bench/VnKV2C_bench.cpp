@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/BenchCounters.h"
 #include "effect/KelvarineDesc.h"
 #include "effect/KvParamIndex.h"
 #include "effect/VnKV2C.h"
@@ -66,9 +67,7 @@ void BM_KelvarineEffect(benchmark::State& state) {
     benchmark::DoNotOptimize(outL.data());
     pos += frames;
   }
-  state.counters["ns_per_frame"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * frames,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  ReportTimePer(state, "frame", frames);
 }
 BENCHMARK(BM_KelvarineEffect)->ArgsProduct({{16, 64, 256, 1024}, {0, 1}, {0, 1}});
 

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/BenchCounters.h"
 #include "effect/dsp/ScopedFlushDenormals.h"
 #include "effect/dsp/VnLimiter.h"
 
@@ -51,8 +52,7 @@ void BM_LimiterStereo48k(benchmark::State& state) {
     pos += block;
   }
   LimiterFree(lim);
-  state.counters["ns_per_stereo_frame"] = benchmark::Counter(
-      static_cast<double>(block) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  ReportTimePer(state, "frame", block);
 }
 BENCHMARK(BM_LimiterStereo48k)->Arg(256)->Arg(64)->Arg(1024);
 

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/BenchCounters.h"
 #include "effect/dsp/ScopedFlushDenormals.h"
 #include "effect/dsp/VnRta.h"
 
@@ -41,8 +42,7 @@ void BM_RtaStereoPerBlock(benchmark::State& state) {
     if (pos == 0) benchmark::DoNotOptimize(RtaReadLevels(rta, levels));
   }
   RtaFree(rta);
-  state.counters["ns_per_stereo_frame"] = benchmark::Counter(
-      kBlock * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  ReportTimePer(state, "frame", kBlock);
 }
 BENCHMARK(BM_RtaStereoPerBlock)->Arg(48000)->Arg(192000);
 
@@ -68,8 +68,7 @@ void BM_RtaStereoFrameCompletingBlock(benchmark::State& state) {
     benchmark::DoNotOptimize(RtaReadLevels(rta, levels));
   }
   RtaFree(rta);
-  state.counters["ns_per_stereo_frame"] = benchmark::Counter(
-      kBlock * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  ReportTimePer(state, "frame", kBlock);
 }
 BENCHMARK(BM_RtaStereoFrameCompletingBlock)->Arg(48000)->Arg(192000)->UseManualTime();
 

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "bench/BenchCounters.h"
 #include "common/VnValueType.h"
 #include "common/VnfxC.h"
 #include "effect/dsp/Fx.h"
@@ -60,9 +61,7 @@ void BM_EffectProcess(benchmark::State& state) {
     effect.Process(in, out, frames);
     benchmark::DoNotOptimize(l.data());
   }
-  state.counters["ns_per_frame"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * frames,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  ReportTimePer(state, "frame", frames);
 }
 BENCHMARK(BM_EffectProcess)->ArgsProduct({{64, 512}, {0, 1}});
 

@@ -3,6 +3,7 @@
 // does on every idle tick; and the same with a small invalidated area (a meter).
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchCounters.h"
 #include "platform/win32/desktop.h"
 #include "platform/win32/win32.h"
 
@@ -40,8 +41,7 @@ void Repaint(benchmark::State& state, const RECT* area) {
     InvalidateRect(editor, area, FALSE);
     UpdateWindow(editor);
   }
-  state.counters["per_repaint"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  ReportTimePer(state, "repaint", 1);
   desktop::Reset();
 }
 

@@ -7,18 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "common/VnDialogIds.h"
 #include "common/VnPluginC.h"
 #include "common/util/VnAlloc.h"
 #include "common/util/VnGlobals.h"
 #include "common/util/VnMessageBox.h"
 #include "common/util/VnRegistry.h"
+#include "common/util/VnSafeFile.h"
 #include "common/util/VnTrace.h"
 #include "gui/CwFrame.h"
 #include "gui/CwParamIFace.h"
 #include "platform/win32/win32.h"
 #include "platform/win32/win32_commdlg.h"
 #include "platform/win32/win32_dialog.h"
-#include "resources/KvDialogResources.h"
 
 namespace {
 
@@ -28,8 +29,6 @@ constexpr const char* kPresetPathValue = "PresetPath";
 constexpr float kMatchTolerance = 0.01f;
 // The longest registry value read for "PresetPath", without its terminator.
 constexpr int kPresetPathMax = 255;
-// How many numbered backups ("<file>.bak", "<file>.bak2" ...) are tried before giving up.
-constexpr int kMaxBackups = 99;
 
 // Source name and lines of the traces Pro Tools builds write; support tools know them.
 constexpr const char* kTraceSource = "common/VnPresetMgr";
@@ -83,43 +82,25 @@ void TraceProTools(const char* message, int line) {
   if (gHostKind == kHostProTools) Trace(message, line, kTraceSource);
 }
 
-// Copies every byte of source to a new file target. false, with target removed, on any error.
-bool CopyFileBytes(const std::string& source, const std::string& target) {
-  FILE* in = std::fopen(source.c_str(), "rb");
-  if (!in) return false;
-  FILE* out = std::fopen(target.c_str(), "wb");
-  if (!out) {
-    std::fclose(in);
-    return false;
+// Removes (and deletes) the first preset of list with this name and plug, then appends a copy
+// of replacement when one is given: a save, an import merge and an export append all replace
+// a preset this way.
+void ReplaceNamed(VnPresetList* list, const char* name, const char* plug, const VnPreset* replacement) {
+  for (VnPreset* preset = list->head; preset; preset = preset->next) {
+    if (SameName(preset, name) && SamePlug(preset, plug)) {
+      PresetListRemove(list, preset);
+      DeletePreset(preset);
+      break;
+    }
   }
-  char buffer[4096];
-  bool ok = true;
-  size_t got;
-  while (ok && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0) ok = std::fwrite(buffer, 1, got, out) == got;
-  ok = ok && !std::ferror(in);
-  ok = std::fflush(out) == 0 && ok && !std::ferror(out);
-  std::fclose(in);
-  ok = std::fclose(out) == 0 && ok;
-  if (!ok) std::remove(target.c_str());
-  return ok;
+  if (!replacement) return;
+  if (VnPreset* copy = CopyPreset(replacement)) PresetListAppend(list, copy);
 }
 
-// Keeps a copy of path under the first free backup name; the name used, or "" on failure.
-// An existing backup is never overwritten: it may hold presets of an earlier fault.
-std::string BackupFile(const std::string& path) {
-  for (int n = 1; n <= kMaxBackups; ++n) {
-    std::string backup = path + ".bak" + (n == 1 ? std::string() : std::to_string(n));
-    if (Exists(backup)) continue;
-    return CopyFileBytes(path, backup) ? backup : std::string();
-  }
-  return std::string();
-}
-
-// Index of the first occurrence of a preset with this name and plug in list, or null.
-VnPreset* FindPreset(VnPresetList* list, const char* name, const char* plug) {
-  for (VnPreset* preset = list->head; preset; preset = preset->next)
-    if (SameName(preset, name) && SamePlug(preset, plug)) return preset;
-  return nullptr;
+// Each preset of from, in order, replaces the preset of its name and plug in into.
+void MergeCopies(VnPresetList* into, const VnPresetList* from) {
+  for (const VnPreset* preset = from->head; preset; preset = preset->next)
+    ReplaceNamed(into, preset->name, preset->plug, preset);
 }
 
 bool WithinTolerance(const float* values, const std::vector<float>& current) {
@@ -134,6 +115,42 @@ void CopyName(char* out, const char* name) {
   size_t length = std::min(std::strlen(name), static_cast<size_t>(kPresetNameMax));
   std::memcpy(out, name, length);
   out[length] = 0;
+}
+
+// fileName in the maker's folder under the user's application-data folder, which is made when
+// it is missing (and reported when it cannot be). "" without an application-data folder: there
+// is then nowhere to keep presets, and every write reports that it failed.
+std::string UserFolderFile(const std::string& fileName) {
+  const std::string separator(1, kPathSeparator);
+  char appData[MAX_PATH] = "";
+  HRESULT found = SHGetFolderPathA(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, appData);
+  bool haveAppData = SUCCEEDED(found) && appData[0] != 0;
+  std::string folder = std::string(appData) + separator + kMakerFolder;
+  if (!haveAppData || (!IsFolder(folder) && !CreateDirectoryA(folder.c_str(), nullptr)))
+    MessageBoxA(nullptr, "Could not create Application Data\\Vornhelm folder.", nullptr, MB_OK);
+  return haveAppData ? folder + separator + fileName : std::string();
+}
+
+// The file a first start seeds the user file from: the presets installed for all users, else
+// the folder the installer named, else the default installation folder. It may not exist.
+std::string SeedFile(const VnProductDesc* desc, const char* plug, const std::string& fileName) {
+  const std::string separator(1, kPathSeparator);
+  char common[MAX_PATH] = "";
+  if (SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT, common)) && common[0]) {
+    std::string seed = std::string(common) + separator + kMakerFolder + separator + fileName;
+    if (IsFile(seed)) return seed;
+  }
+  const std::string plugFile = std::string(plug ? plug : "") + kFileSuffix;
+  char presetPath[kPresetPathMax + 1] = "";
+  DWORD size = sizeof presetPath;
+  const char* key = desc && desc->productInfo ? desc->productInfo->settingsKey : nullptr;
+  if (key && ReadRegistryString(key, kPresetPathValue, presetPath, &size)) {
+    std::string seed = presetPath;
+    // An installer that leaves off the last separator still names the folder.
+    if (!seed.empty() && !EndsWithSeparator(seed)) seed += separator;
+    return seed + plugFile;
+  }
+  return std::string("c:") + separator + "Program Files" + separator + kMakerFolder + separator + plugFile;
 }
 
 // The file name buffer of both file dialogs.
@@ -197,44 +214,19 @@ VnPresetMgr::~VnPresetMgr() {
 void VnPresetMgr::LocateUserFile() {
   const VnProductDesc* desc = Desc();
   const char* stem = desc && desc->presetFileName ? desc->presetFileName : plug_;
-  const std::string separator(1, kPathSeparator);
   const std::string fileName = std::string(stem ? stem : "") + kFileSuffix;
-
-  // The user's folder. Without one there is nowhere to keep presets: the path stays empty and
-  // every write reports that it failed.
-  char appData[MAX_PATH] = "";
-  HRESULT found = SHGetFolderPathA(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, appData);
-  bool haveAppData = SUCCEEDED(found) && appData[0] != 0;
-  std::string folder = std::string(appData) + separator + kMakerFolder;
-  if (!haveAppData || (!IsFolder(folder) && !CreateDirectoryA(folder.c_str(), nullptr)))
-    MessageBoxA(nullptr, "Could not create Application Data\\Vornhelm folder.", nullptr, MB_OK);
-  std::string userFile = folder + separator + fileName;
-  if (userFilePath_ && haveAppData && userFile.size() < MAX_PATH)
+  const std::string userFile = UserFolderFile(fileName);
+  if (userFilePath_ && !userFile.empty() && userFile.size() < MAX_PATH)
     std::memcpy(userFilePath_, userFile.c_str(), userFile.size() + 1);
 
   if (userFilePath_ && userFilePath_[0] && !Exists(userFilePath_)) {
-    // First start: seed the user file from the presets installed for all users, else from
-    // the folder the installer named, else from the default installation folder.
-    std::string seed;
-    char common[MAX_PATH] = "";
-    if (SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT, common)) && common[0])
-      seed = std::string(common) + separator + kMakerFolder + separator + fileName;
-    if (seed.empty() || !IsFile(seed)) {
-      char presetPath[kPresetPathMax + 1] = "";
-      DWORD size = sizeof presetPath;
-      const char* key = desc && desc->productInfo ? desc->productInfo->settingsKey : nullptr;
-      std::string plugFile = std::string(plug_ ? plug_ : "") + kFileSuffix;
-      if (key && ReadRegistryString(key, kPresetPathValue, presetPath, &size)) {
-        seed = presetPath;
-        // An installer that leaves off the last separator still names the folder.
-        if (!seed.empty() && !EndsWithSeparator(seed)) seed += separator;
-        seed += plugFile;
-      } else {
-        seed = std::string("c:") + separator + "Program Files" + separator + kMakerFolder + separator + plugFile;
-      }
-    }
+    const std::string seed = SeedFile(desc, plug_, fileName);
     if (IsFile(seed) && seed.size() < MAX_PATH && LoadUserPresets(seed.c_str())) WriteUserFile(0, userFilePath_);
   }
+  ReloadUserPresets();
+}
+
+void VnPresetMgr::ReloadUserPresets() {
   LoadUserPresets(nullptr);
   CountUserPresets();
 }
@@ -316,7 +308,7 @@ int VnPresetMgr::ReplaceFile(const char* path, const VnPresetList* list, const V
   damaged = damaged || (userFile && userFileDamaged_);
   if (damaged && !(userFile && userFileBackedUp_)) {
     // The file holds presets that could not be read; rewriting it would drop them.
-    std::string backup = BackupFile(path);
+    std::string backup = SafeFileBackup(path);
     if (backup.empty()) {
       ShowFileError("The preset file \"%s\" could not be read completely and no copy of it could be kept, "
                     "so it was not changed.",
@@ -329,19 +321,14 @@ int VnPresetMgr::ReplaceFile(const char* path, const VnPresetList* list, const V
   }
 
   // The old file stays until the new one is complete.
-  std::string temporary = std::string(path) + ".tmp";
-  bool ok = OpenFile(temporary.c_str(), 1);
-  if (ok) {
-    ok = WritePresetList(file_, list) == 1;
-    if (extra) ok = WritePreset(file_, extra) == 1 && ok;
-    ok = std::fflush(file_) == 0 && ok && !std::ferror(file_);
-    ok = std::fclose(file_) == 0 && ok;
-    file_ = nullptr;
-    ok = ok && std::rename(temporary.c_str(), path) == 0;
-    if (!ok) std::remove(temporary.c_str());
-  }
-  if (!ok) ShowFileError("Could not write the preset file \"%s\". It was not changed.", path);
-  return ok ? 1 : 0;
+  const VnSafeFileResult result = SafeFileReplace(path, [&](FILE* file) {
+    bool ok = WritePresetList(file, list) == 1;
+    if (extra) ok = WritePreset(file, extra) == 1 && ok;
+    return ok;
+  });
+  if (result == kSafeFileOpenFailed) TraceProTools("fopen err 0\n", kTraceLineOpenFailed);
+  if (result != kSafeFileDone) ShowFileError("Could not write the preset file \"%s\". It was not changed.", path);
+  return result == kSafeFileDone ? 1 : 0;
 }
 
 int VnPresetMgr::WriteUserFile(int appendCurrent, const char* path) {
@@ -350,13 +337,11 @@ int VnPresetMgr::WriteUserFile(int appendCurrent, const char* path) {
     if (!copy) return 0;
     PresetListAppend(&userPresets_, copy);
   }
-  bool damaged = path && userFilePath_ && std::strcmp(path, userFilePath_) == 0 && userFileDamaged_;
-  return ReplaceFile(path, &userPresets_, nullptr, damaged);
+  return ReplaceFile(path, &userPresets_, nullptr, false);
 }
 
 int VnPresetMgr::AppendAndWrite(const char* path, VnPreset* preset) {
-  bool damaged = path && userFilePath_ && std::strcmp(path, userFilePath_) == 0 && userFileDamaged_;
-  return ReplaceFile(path, &userPresets_, preset, damaged);
+  return ReplaceFile(path, &userPresets_, preset, false);
 }
 
 int VnPresetMgr::DeleteUserPreset(VnPreset* preset) {
@@ -596,10 +581,7 @@ int VnPresetMgr::SaveNamed(const char* sectionPlug, int first, int count, const 
     DeletePreset(saved);
     return 0;
   }
-  if (VnPreset* old = FindPreset(&userPresets_, name, plug)) {
-    PresetListRemove(&userPresets_, old);
-    DeletePreset(old);
-  }
+  ReplaceNamed(&userPresets_, name, plug, nullptr);
   int ok;
   if (sectionPlug) {
     ok = AppendAndWrite(userFilePath_, saved);
@@ -609,8 +591,7 @@ int VnPresetMgr::SaveNamed(const char* sectionPlug, int first, int count, const 
     if (ok) current->modified = 0;
   }
   DeletePreset(saved);
-  LoadUserPresets(nullptr);
-  CountUserPresets();
+  ReloadUserPresets();
   return ok;
 }
 
@@ -673,8 +654,8 @@ void VnPresetMgr::ConvertImports() {
 }
 
 int VnPresetMgr::ImportPresets() {
-  int answer = AskYesNoCancel("Import Presets", "Replace existing user presets (Clicking No will Merge)?");
-  if (answer == 2) return 1;
+  const int answer = AskYesNoCancel("Import Presets", "Replace existing user presets (Clicking No will Merge)?");
+  if (answer == kAnswerCancel) return 1;
   char path[kFileNameSize];
   if (!AskFileName(false, 0, path)) return 0;
 
@@ -691,66 +672,53 @@ int VnPresetMgr::ImportPresets() {
     ClearPresetList(&importList_);
     return 0;
   }
-  if (answer == 0) {
+  if (answer == kAnswerYes) {
     ClearPresetList(&userPresets_);
     userPresets_ = importList_;
     PresetListInit(&importList_);
   } else {
-    for (VnPreset* imported = importList_.head; imported; imported = imported->next) {
-      if (VnPreset* old = FindPreset(&userPresets_, imported->name, imported->plug)) {
-        PresetListRemove(&userPresets_, old);
-        DeletePreset(old);
-      }
-      if (VnPreset* copy = CopyPreset(imported)) PresetListAppend(&userPresets_, copy);
-    }
+    MergeCopies(&userPresets_, &importList_);
     ClearPresetList(&importList_);
   }
   int ok = WriteUserFile(0, userFilePath_);
   if (ok && !complete)
     ShowFileError("The file \"%s\" could only be read in part. The presets before the fault were imported.", path);
-  LoadUserPresets(nullptr);
-  CountUserPresets();
+  ReloadUserPresets();
   return ok;
 }
 
 int VnPresetMgr::ExportPresets() {
-  int answer = AskYesNoCancel("Export Presets", "Append to existing export file (Clicking No will create new file)?");
-  if (answer == 2) return 1;
+  const int answer =
+      AskYesNoCancel("Export Presets", "Append to existing export file (Clicking No will create new file)?");
+  if (answer == kAnswerCancel) return 1;
+  const bool append = answer == kAnswerYes;
   char path[kFileNameSize];
-  if (!AskFileName(answer == 1, answer == 0 ? OFN_FILEMUSTEXIST : OFN_OVERWRITEPROMPT, path)) return 0;
+  if (!AskFileName(!append, append ? OFN_FILEMUSTEXIST : OFN_OVERWRITEPROMPT, path)) return 0;
   if (!LoadUserPresets(nullptr)) return 0;
-  if (answer == 1) return ReplaceFile(path, &userPresets_, nullptr, false);
+  if (!append) return ReplaceFile(path, &userPresets_, nullptr, false);
 
   ClearPresetList(&exportList_);
   bool complete = false;
   bool opened = ReadList(path, &exportList_, &complete);
-  for (const VnPreset* preset = userPresets_.head; preset; preset = preset->next) {
-    if (VnPreset* old = FindPreset(&exportList_, preset->name, preset->plug)) {
-      PresetListRemove(&exportList_, old);
-      DeletePreset(old);
-    }
-    if (VnPreset* copy = CopyPreset(preset)) PresetListAppend(&exportList_, copy);
-  }
+  MergeCopies(&exportList_, &userPresets_);
   // What could not be read of the chosen file is kept in a copy before it is rewritten.
   int ok = ReplaceFile(path, &exportList_, nullptr, !opened || !complete);
   ClearPresetList(&exportList_);
   return ok;
 }
 
-
 int VnPresetMgr::AskYesNoCancel(const char* caption, const char* text) {
   switch (MessageBoxA(nullptr, text, caption, MB_YESNOCANCEL)) {
-    case IDYES: return 0;
-    case IDNO: return 1;
-    default: return 2;
+    case IDYES: return kAnswerYes;
+    case IDNO: return kAnswerNo;
+    default: return kAnswerCancel;
   }
 }
 
 int VnPresetMgr::ResetUserPresets() {
-  if (AskYesNoCancel("Reset Presets", "Delete all user presets?") != 0) return 1;
+  if (AskYesNoCancel("Reset Presets", "Delete all user presets?") != kAnswerYes) return 1;
   ClearPresetList(&userPresets_);
   int ok = WriteUserFile(0, userFilePath_);
-  LoadUserPresets(nullptr);
-  CountUserPresets();
+  ReloadUserPresets();
   return ok;
 }

@@ -131,14 +131,19 @@ class VnPresetMgr {
   // preset with them and No merges them in (replacing presets of the same name and plug). A
   // file from which nothing could be read changes nothing and is reported.
   int ImportPresets();
-  // A Yes/No/Cancel box without owner: 0 Yes, 1 No, 2 Cancel.
+  // AskYesNoCancel's answers.
+  enum Answer { kAnswerYes = 0, kAnswerNo = 1, kAnswerCancel = 2 };
+  // A Yes/No/Cancel box without owner: an Answer.
   int AskYesNoCancel(const char* caption, const char* text);
 
  private:
   VnPreset*& Cache(int which) { return which == 0 ? cacheA_ : cacheB_; }
   VnPreset*& UndoSlot(int which) { return which == 0 ? undoA_ : undoB_; }
   VnPreset* Current() { return Cache(activeCache_); }
+  // Finds the user file (made, or seeded from the installed presets, when missing) and loads it.
   void LocateUserFile();
+  // Reads the user file again and counts this plug's presets in it.
+  void ReloadUserPresets();
   void ReplaceName(VnPreset* preset, const char* name);
   int FactoryCount() const;
   // typed: the name came from the user, so it gets the stricter check of new names; a name

@@ -2,11 +2,10 @@
 // as dialog descriptions. Each module adds them to its resources when it loads.
 #pragma once
 
+#include "common/VnDialogIds.h"
 #include "platform/win32/win32.h"
 
-// Dialog and control ids.
-#define IDD_SAVE_PRESET_AS 102
-#define IDC_PRESET_NAME 1000
+// The ids of the product's own dialogs; the framework's are in common/VnDialogIds.h.
 #define IDD_ABOUTBOX 103
 #define IDC_ABOUT_MANUAL 1048
 #define IDC_ABOUT_VERSION 1049

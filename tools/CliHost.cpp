@@ -23,15 +23,14 @@
 #include "common/VnPresetMgr.h"
 #include "common/VnfxC.h"
 #include "common/util/VnGlobals.h"
-#include "effect/VnKV2Message.h"
-#include "effect/VnMeterReading.h"
-#include "effect/VnRtaConfig.h"
 #include "effect/dsp/Fx.h"
-#include "effect/dsp/RtaBandConfig.h"
 #include "platform/win32/desktop.h"
 #include "platform/win32/win32_system.h"
+#include "tools/CliBlockProcessor.h"
+#include "tools/CliFileLoop.h"
 #include "tools/CliOutputFile.h"
 #include "tools/CliParamText.h"
+#include "tools/CliReport.h"
 
 namespace {
 
@@ -96,17 +95,6 @@ struct Options {
   bool help = false;
   bool version = false;
 };
-
-std::string Plural(long long count, const char* one) {
-  return std::to_string(count) + " " + one + (count == 1 ? "" : "s");
-}
-
-// A figure for the report: never "-0.0".
-std::string Fixed(double value, int decimals) {
-  char text[kTextSize];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return WithoutNegativeZero(text);
-}
 
 bool ParseInt(const std::string& text, int* value) {
   if (text.empty() || text.size() > 9) return false;
@@ -364,7 +352,7 @@ class PresetCatalog {
     if (entries_.empty()) std::fprintf(out, "(no preset in %s that --preset can load)\n", file_.c_str());
     if (skipped_ > 0)
       std::fprintf(out, "(%s in %s: section presets or presets of other products)\n",
-                   Plural(skipped_, "more preset").c_str(), file_.c_str());
+                   CliPlural(skipped_, "more preset").c_str(), file_.c_str());
   }
 
   const std::vector<PresetEntry>& Entries() const { return entries_; }
@@ -543,94 +531,6 @@ void ListParams(VnFxHostC& host, bool showValue, FILE* out) {
   }
 }
 
-// The nominal name of a 1/3-octave band: the preferred number nearest its centre
-// (10 per decade: 1, 1.25, 1.6, 2, 2.5, 3.15, 4, 5, 6.3, 8), "31.5 Hz", "1.25 kHz", "16 kHz".
-std::string BandLabel(double centreHz) {
-  static const double kPreferred[10] = {1.0, 1.25, 1.6, 2.0, 2.5, 3.15, 4.0, 5.0, 6.3, 8.0};
-  const long step = std::lround(10.0 * std::log10(centreHz / 1000.0));
-  const long decade = step >= 0 ? step / 10 : -((-step + 9) / 10);
-  const double hz = kPreferred[step - 10 * decade] * std::pow(10.0, 3 + decade);
-  char text[kTextSize];
-  if (hz < 999.5)
-    std::snprintf(text, sizeof text, "%g Hz", hz);
-  else
-    std::snprintf(text, sizeof text, "%g kHz", hz / 1000.0);
-  return text;
-}
-
-// What the editor would show: meters read at the end (each covers the whole run, being
-// read-and-reset) and the analyser polled after every block.
-struct Readouts {
-  float lastBands[kRtaMaxBands];
-  float maxBands[kRtaMaxBands];
-  int analyserFrames = 0;
-  bool analyserOn = false;
-};
-
-void PollAnalyser(VnFxHostC& host, Readouts* r) {
-  if (!r->analyserOn) return;
-  float levels[kRtaMaxBands];
-  int fresh = 0;
-  if (host.Message(VnKV2MsgRtaRead, 0, 0, levels, &fresh, 0.0f) != VnFxOk || !fresh) return;
-  for (int b = 0; b < kRtaMaxBands; ++b) {
-    r->lastBands[b] = levels[b];
-    r->maxBands[b] = r->analyserFrames == 0 ? levels[b] : std::max(r->maxBands[b], levels[b]);
-  }
-  ++r->analyserFrames;
-}
-
-void PrintReport(VnFxHostC& host, const Readouts& r, FILE* out) {
-  const int latency = host.GetEffect()->GetLatency();
-  std::fprintf(out, "latency: %s (%s ms)\n", Plural(latency, "frame").c_str(),
-               Fixed(1000.0 * latency / host.GetSampleRate(), 2).c_str());
-
-  static const struct {
-    int code;
-    const char* name;
-  } kSectionMeters[] = {
-      {VnKV2MsgGateLevelMeter, "Gate level"},   {VnKV2MsgComp1LevelMeter, "Comp1 level"},
-      {VnKV2MsgComp2LevelMeter, "Comp2 level"}, {VnKV2MsgGateGainMeter, "Gate gain"},
-      {VnKV2MsgComp1GainMeter, "Comp1 gain"},   {VnKV2MsgComp2GainMeter, "Comp2 gain"},
-  };
-  std::fprintf(out, "meters (dB over the whole run):\n");
-  bool any = false;
-  for (const auto& m : kSectionMeters) {
-    VnMeterReading reading{-144.0f, -144.0f, 0};
-    if (host.Message(m.code, 0, 0, &reading, nullptr, 0.0f) != VnFxOk) continue;
-    any = true;
-    if (reading.valid)
-      std::fprintf(out, "  %-14s min %7s  max %7s\n", m.name, Fixed(reading.a, 1).c_str(), Fixed(reading.b, 1).c_str());
-    else
-      std::fprintf(out, "  %-14s -\n", m.name);
-  }
-  VnMeterReading output{-144.0f, -144.0f, 0};
-  if (host.Message(VnKV2MsgOutputMeter, 0, 0, &output, nullptr, 0.0f) == VnFxOk) {
-    any = true;
-    std::fprintf(out, "  %-14s peak %6s  %6s\n", "Output", Fixed(output.a, 1).c_str(), Fixed(output.b, 1).c_str());
-  }
-  VnMeterReading limiter{-144.0f, -144.0f, 0};
-  if (host.Message(VnKV2MsgLimiterMeter, 0, 0, &limiter, nullptr, 0.0f) == VnFxOk) {
-    any = true;
-    if (limiter.valid)
-      std::fprintf(out, "  %-14s peak %6s\n", "Limiter input", Fixed(limiter.a, 1).c_str());
-    else
-      std::fprintf(out, "  %-14s -\n", "Limiter input");
-  }
-  if (!any) std::fprintf(out, "  (this effect has none)\n");
-
-  const RtaBandConfig* bands = RtaSelectConfig(host.GetSampleRate());
-  if (!r.analyserOn) {
-    std::fprintf(out, "analyser: not available\n");
-  } else if (r.analyserFrames == 0 || !bands) {
-    std::fprintf(out, "analyser: no complete frame (the file is shorter than one analyser frame)\n");
-  } else {
-    std::fprintf(out, "analyser (dB, last frame and highest over %s):\n", Plural(r.analyserFrames, "frame").c_str());
-    for (int b = 0; b < bands->bandCount && b < kRtaMaxBands; ++b)
-      std::fprintf(out, "  %9s %7s %7s\n", BandLabel(bands->centres[b]).c_str(), Fixed(r.lastBands[b], 1).c_str(),
-                   Fixed(r.maxBands[b], 1).c_str());
-  }
-}
-
 struct SndFileCloser {
   void operator()(SNDFILE* f) const { sf_close(f); }
 };
@@ -655,47 +555,166 @@ const char* ModeText(int mode) {
   }
 }
 
-// Samples beyond full scale in an integer output, which the writer clips.
-struct ClipCount {
-  long long samples = 0;
-  float peak = 0.0f;
-  void Add(const float* samples_, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-      const float a = std::fabs(samples_[i]);
-      if (a > 1.0f) {
-        ++samples;
-        peak = std::max(peak, a);
-      }
-    }
-  }
+// INPUT, open for reading, when it is audio the effect takes.
+struct InputAudio {
+  SndFile file;
+  SF_INFO info{};
 };
 
-int ProcessFile(VnPluginC* plugin, const Options& o, const HostEnvironment& env, FILE* out, FILE* err) {
-  SF_INFO inInfo{};
-  SndFile in(sf_open(o.input.c_str(), SFM_READ, &inInfo));
-  if (!in) {
+bool OpenInput(const std::string& path, InputAudio* input, FILE* err) {
+  input->file.reset(sf_open(path.c_str(), SFM_READ, &input->info));
+  const SF_INFO& info = input->info;
+  if (!input->file) {
     std::error_code ec;
-    if (!std::filesystem::exists(o.input, ec))
-      std::fprintf(err, "error: cannot open '%s': no such file\n", o.input.c_str());
+    if (!std::filesystem::exists(path, ec))
+      std::fprintf(err, "error: cannot open '%s': no such file\n", path.c_str());
     else
-      std::fprintf(err, "error: cannot read '%s': %s\n", o.input.c_str(), sf_strerror(nullptr));
-    return kCliFailed;
+      std::fprintf(err, "error: cannot read '%s': %s\n", path.c_str(), sf_strerror(nullptr));
+    return false;
   }
-  const int major = inInfo.format & SF_FORMAT_TYPEMASK;
+  const int major = info.format & SF_FORMAT_TYPEMASK;
   if (major != SF_FORMAT_WAV && major != SF_FORMAT_WAVEX && major != SF_FORMAT_FLAC) {
-    std::fprintf(err, "error: '%s' is not a WAV or FLAC file\n", o.input.c_str());
-    return kCliFailed;
+    std::fprintf(err, "error: '%s' is not a WAV or FLAC file\n", path.c_str());
+    return false;
   }
-  if (inInfo.channels < 1 || inInfo.channels > kVnFxMaxChannels) {
-    std::fprintf(err, "error: '%s' has %d channels; the effect takes 1 or 2\n", o.input.c_str(), inInfo.channels);
-    return kCliFailed;
+  if (info.channels < 1 || info.channels > kVnFxMaxChannels) {
+    std::fprintf(err, "error: '%s' has %d channels; the effect takes 1 or 2\n", path.c_str(), info.channels);
+    return false;
   }
-  const float rate = static_cast<float>(inInfo.samplerate);
+  const float rate = static_cast<float>(info.samplerate);
   if (!(rate >= kVnFxMinSampleRate && rate <= kVnFxMaxSampleRate)) {
-    std::fprintf(err, "error: '%s' has a sample rate of %d Hz; the effect takes %.0f to %.0f Hz\n", o.input.c_str(),
-                 inInfo.samplerate, kVnFxMinSampleRate, kVnFxMaxSampleRate);
+    std::fprintf(err, "error: '%s' has a sample rate of %d Hz; the effect takes %.0f to %.0f Hz\n", path.c_str(),
+                 info.samplerate, kVnFxMinSampleRate, kVnFxMaxSampleRate);
+    return false;
+  }
+  return true;
+}
+
+// Opens the instance at the input's rate and layout as a host does: it connects the layout
+// and then asks for the mode the plug-in supports. *mode is the mode chosen.
+bool OpenHost(VnFxHostC& host, const SF_INFO& info, int* mode, FILE* err) {
+  *mode = host.ChooseIoMode(info.channels == 1 ? kIoModeMono : kIoModeStereo);
+  host.SetSampleRate(static_cast<float>(info.samplerate));
+  host.SetIoMode(*mode);
+  if (!host.Open()) {
+    std::fprintf(err, "error: the effect could not be opened at %d Hz in mode %s\n", info.samplerate, ModeText(*mode));
+    return false;
+  }
+  return true;
+}
+
+// OUTPUT as an audio file written into the output's temporary file.
+class OutputAudio {
+ public:
+  explicit OutputAudio(CliOutputFile& output) : output_(output) {}
+  ~OutputAudio() {
+    file_.reset();
+    if (fd_ >= 0) close(fd_);
+  }
+  OutputAudio(const OutputAudio&) = delete;
+  OutputAudio& operator=(const OutputAudio&) = delete;
+
+  bool Open(const std::string& name, int format, int rate, int channels, FILE* err) {
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = format;
+    if (!sf_format_check(&info)) {
+      std::fprintf(err, "error: cannot write %d channels at %d Hz as '%s'\n", channels, rate, name.c_str());
+      return false;
+    }
+    std::string problem;
+    fd_ = output_.CreateTemporary(&problem);
+    if (fd_ < 0) {
+      std::fprintf(err, "error: %s\n", problem.c_str());
+      return false;
+    }
+    file_.reset(sf_open_fd(fd_, SFM_WRITE, &info, SF_FALSE));
+    if (!file_) {
+      std::fprintf(err, "error: cannot write '%s': %s\n", name.c_str(), sf_strerror(nullptr));
+      return false;
+    }
+    // Integer formats clip instead of wrapping around.
+    sf_command(file_.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    return true;
+  }
+
+  SNDFILE* File() const { return file_.get(); }
+
+  // The run failed: what was written goes.
+  int Fail(const std::string& what, FILE* err) {
+    file_.reset();
+    output_.Discard();
+    std::fprintf(err, "error: %s\n", what.c_str());
     return kCliFailed;
   }
+
+  // Everything written reaches the disk, then replaces OUTPUT.
+  bool Commit(const std::string& name, FILE* err) {
+    sf_write_sync(file_.get());
+    file_.reset();
+    if (fsync(fd_) != 0) {
+      Fail("writing '" + name + "' failed: " + std::strerror(errno), err);
+      return false;
+    }
+    std::string problem;
+    if (!output_.Commit(&problem)) {
+      std::fprintf(err, "error: %s\n", problem.c_str());
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  CliOutputFile& output_;
+  SndFile file_;
+  int fd_ = -1;
+};
+
+// The in-process instance as the run's block processor: the effect host adapter, with the
+// side-chain inputs the effect may read left silent, and the report's polling after each block.
+class AdapterProcessor : public CliBlockProcessor {
+ public:
+  AdapterProcessor(VnFxHostC& host, CliReport* report, int block) : host_(host), report_(report) {
+    // Channels the run does not use get buffers of their own, made before the first block.
+    for (auto& buffer : spareIn_) buffer.assign(static_cast<size_t>(block), 0.0f);
+    for (auto& buffer : spareOut_) buffer.assign(static_cast<size_t>(block), 0.0f);
+  }
+
+  int InputCount() const override { return host_.GetNumInputs(); }
+  int OutputCount() const override { return host_.GetNumOutputs(); }
+
+  bool Process(float* const* inputs, float* const* outputs, int frames) override {
+    float* in[Fx::kMaxChannels];
+    float* out[Fx::kMaxChannels];
+    for (int c = 0; c < Fx::kMaxChannels; ++c) {
+      in[c] = c < InputCount() ? inputs[c] : spareIn_[c].data();
+      out[c] = c < OutputCount() ? outputs[c] : spareOut_[c].data();
+    }
+    if (host_.Process(in, out, frames) != VnFxOk) return false;
+    if (report_) report_->AfterBlock(host_);
+    return true;
+  }
+
+ private:
+  VnFxHostC& host_;
+  CliReport* report_;
+  std::vector<float> spareIn_[Fx::kMaxChannels];
+  std::vector<float> spareOut_[Fx::kMaxChannels];
+};
+
+void PrintReport(VnFxHostC& host, CliReport* report, FILE* out) {
+  const int latency = host.GetEffect()->GetLatency();
+  std::fprintf(out, "latency: %s (%s ms)\n", CliPlural(latency, "frame").c_str(),
+               CliFixed(1000.0 * latency / host.GetSampleRate(), 2).c_str());
+  if (report) report->Print(host, out);
+}
+
+int ProcessFile(VnPluginC* plugin, CliReport* report, const Options& o, const HostEnvironment& env, FILE* out,
+                FILE* err) {
+  InputAudio input;
+  if (!OpenInput(o.input, &input, err)) return kCliFailed;
+  const SF_INFO& inInfo = input.info;
   const int outFormat = OutputFormat(o.output);
   if (!outFormat) {
     std::fprintf(err, "error: '%s': the output must end in .wav or .flac\n", o.output.c_str());
@@ -708,124 +727,43 @@ int ProcessFile(VnPluginC* plugin, const Options& o, const HostEnvironment& env,
     return kCliFailed;
   }
 
-  // A host connects its layout and then asks for the mode the plug-in supports.
   VnFxHostC host(plugin);
-  const int mode = host.ChooseIoMode(inInfo.channels == 1 ? kIoModeMono : kIoModeStereo);
-  host.SetSampleRate(rate);
-  host.SetIoMode(mode);
-  if (!host.Open()) {
-    std::fprintf(err, "error: the effect could not be opened at %d Hz in mode %s\n", inInfo.samplerate, ModeText(mode));
-    return kCliFailed;
-  }
+  int mode = 0;
+  if (!OpenHost(host, inInfo, &mode, err)) return kCliFailed;
   std::fprintf(out, "%s: %s -> %s\n", plugin->desc->name ? plugin->desc->name : "effect", o.input.c_str(),
                o.output.c_str());
   std::fprintf(out, "format: %d Hz, %d channel%s, I/O mode %s, block %d, %s (%s s)\n", inInfo.samplerate,
                inInfo.channels, inInfo.channels == 1 ? "" : "s", ModeText(mode), o.block,
-               Plural(static_cast<long long>(inInfo.frames), "frame").c_str(),
-               Fixed(inInfo.frames / static_cast<double>(rate), 2).c_str());
+               CliPlural(static_cast<long long>(inInfo.frames), "frame").c_str(),
+               CliFixed(inInfo.frames / static_cast<double>(inInfo.samplerate), 2).c_str());
   PresetCatalog catalog(plugin->desc);
   if (!BuildCatalog(o, env, plugin->desc, &catalog, err) || !ApplyPreset(host, o, catalog, out, err) ||
       !ApplySettings(host, o.settings, out, err))
     return kCliFailed;
 
-  const int inputs = host.GetNumInputs();
-  const int outputs = host.GetNumOutputs();
-  SF_INFO outInfo{};
-  outInfo.samplerate = inInfo.samplerate;
-  outInfo.channels = outputs;
-  outInfo.format = outFormat;
-  if (!sf_format_check(&outInfo)) {
-    std::fprintf(err, "error: cannot write %d channels at %d Hz as '%s'\n", outputs, inInfo.samplerate,
-                 o.output.c_str());
-    return kCliFailed;
-  }
-  const int fd = output.CreateTemporary(&problem);
-  if (fd < 0) {
-    std::fprintf(err, "error: %s\n", problem.c_str());
-    return kCliFailed;
-  }
-  struct FdCloser {
-    int fd;
-    ~FdCloser() { close(fd); }
-  } fdCloser{fd};
-  SndFile result(sf_open_fd(fd, SFM_WRITE, &outInfo, SF_FALSE));
-  if (!result) {
-    std::fprintf(err, "error: cannot write '%s': %s\n", o.output.c_str(), sf_strerror(nullptr));
-    return kCliFailed;
-  }
-  // Integer formats clip instead of wrapping around.
-  const bool integerOutput = (outFormat & SF_FORMAT_SUBMASK) != SF_FORMAT_FLOAT;
-  sf_command(result.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
-  auto fail = [&](const std::string& what) {
-    result.reset();
-    output.Discard();
-    std::fprintf(err, "error: %s\n", what.c_str());
-    return kCliFailed;
-  };
+  OutputAudio result(output);
+  if (!result.Open(o.output, outFormat, inInfo.samplerate, host.GetNumOutputs(), err)) return kCliFailed;
+  if (report) report->Start(host);
 
-  Readouts readouts{};
-  VnRtaConfig rta{1, 0, 0};
-  readouts.analyserOn = host.Message(VnKV2MsgRtaConfig, 0, 0, &rta, nullptr, 0.0f) == VnFxOk;
+  AdapterProcessor processor(host, report, o.block);
+  CliFileLoopSettings loop;
+  loop.block = o.block;
+  loop.countClipped = (outFormat & SF_FORMAT_SUBMASK) != SF_FORMAT_FLOAT;
+  loop.showProgress = !o.quiet && inInfo.frames > kProgressAfterSeconds * inInfo.samplerate;
+  loop.progress = err;
+  loop.inputName = o.input;
+  loop.outputName = o.output;
+  const CliFileLoopResult run = RunFileLoop(input.file.get(), inInfo, result.File(), processor, loop);
+  if (!run.error.empty()) return result.Fail(run.error, err);
+  if (!result.Commit(o.output, err)) return kCliFailed;
 
-  // Every buffer is made before the first block: the audio path allocates nothing.
-  const int block = o.block;
-  std::vector<float> interleavedIn(static_cast<size_t>(block) * inInfo.channels);
-  std::vector<float> interleavedOut(static_cast<size_t>(block) * outputs);
-  std::vector<std::vector<float>> inBufs(Fx::kMaxChannels, std::vector<float>(block, 0.0f));
-  std::vector<std::vector<float>> outBufs(2, std::vector<float>(block, 0.0f));
-  float* inPtrs[Fx::kMaxChannels];
-  float* outPtrs[2];
-  for (int c = 0; c < Fx::kMaxChannels; ++c) inPtrs[c] = inBufs[c].data();
-  for (int c = 0; c < 2; ++c) outPtrs[c] = outBufs[c].data();
-
-  const bool showProgress = !o.quiet && inInfo.frames > kProgressAfterSeconds * rate;
-  const bool tty = isatty(fileno(err));
-  int shownTenth = 0;
-  sf_count_t done = 0;
-  ClipCount clipped;
-  for (;;) {
-    const sf_count_t got = sf_readf_float(in.get(), interleavedIn.data(), block);
-    if (got <= 0) break;
-    const int frames = static_cast<int>(got);
-    for (int c = 0; c < inputs; ++c) {
-      // A stereo input on a mono file (not chosen by the rule, but possible) gets the file's channel.
-      const int src = std::min(c, inInfo.channels - 1);
-      for (int i = 0; i < frames; ++i) inBufs[c][i] = interleavedIn[static_cast<size_t>(i) * inInfo.channels + src];
-    }
-    if (host.Process(inPtrs, outPtrs, frames) != VnFxOk) return fail("the effect refused to process a block");
-    for (int c = 0; c < outputs; ++c)
-      for (int i = 0; i < frames; ++i) interleavedOut[static_cast<size_t>(i) * outputs + c] = outBufs[c][i];
-    if (integerOutput) clipped.Add(interleavedOut.data(), static_cast<size_t>(frames) * outputs);
-    if (sf_writef_float(result.get(), interleavedOut.data(), got) != got)
-      return fail("writing '" + o.output + "' failed: " + sf_strerror(result.get()));
-    PollAnalyser(host, &readouts);
-    done += got;
-    if (showProgress && inInfo.frames > 0) {
-      const int tenth = static_cast<int>(10 * done / inInfo.frames);
-      if (tenth > shownTenth) {
-        shownTenth = tenth;
-        std::fprintf(err, tty ? "\rprocessing: %3d%%" : "processing: %d%%\n", tenth * 10);
-        if (tty && tenth == 10) std::fputc('\n', err);
-        std::fflush(err);
-      }
-    }
-  }
-  if (sf_error(in.get()) != SF_ERR_NO_ERROR) return fail("reading '" + o.input + "' failed before its end");
-  if (done != inInfo.frames && inInfo.frames != SF_COUNT_MAX) return fail("'" + o.input + "' ended early");
-  sf_write_sync(result.get());
-  result.reset();
-  if (fsync(fd) != 0) return fail("writing '" + o.output + "' failed: " + std::strerror(errno));
-  if (!output.Commit(&problem)) {
-    std::fprintf(err, "error: %s\n", problem.c_str());
-    return kCliFailed;
-  }
-  PrintReport(host, readouts, out);
-  if (clipped.samples > 0)
+  PrintReport(host, report, out);
+  if (run.clippedSamples > 0)
     std::fprintf(err, "warning: %s clipped in '%s' (24-bit), up to %s dB over full scale\n",
-                 Plural(clipped.samples, "sample").c_str(), o.output.c_str(),
-                 Fixed(20.0 * std::log10(clipped.peak), 1).c_str());
-  std::fprintf(out, "written: %s (%s, %s)\n", o.output.c_str(), Plural(static_cast<long long>(done), "frame").c_str(),
-               Plural(outputs, "channel").c_str());
+                 CliPlural(run.clippedSamples, "sample").c_str(), o.output.c_str(),
+                 CliFixed(20.0 * std::log10(run.clippedPeak), 1).c_str());
+  std::fprintf(out, "written: %s (%s, %s)\n", o.output.c_str(), CliPlural(run.frames, "frame").c_str(),
+               CliPlural(processor.OutputCount(), "channel").c_str());
   return kCliOk;
 }
 
@@ -853,6 +791,10 @@ int RunListing(VnPluginC* plugin, const Options& o, HostEnvironment& env, FILE* 
 }  // namespace
 
 int RunCliHost(int argc, const char* const* argv, VnPluginC* plugin, FILE* out, FILE* err) {
+  return RunCliHost(argc, argv, plugin, nullptr, out, err);
+}
+
+int RunCliHost(int argc, const char* const* argv, VnPluginC* plugin, CliReport* report, FILE* out, FILE* err) {
   const char* program = argc > 0 && argv[0] ? argv[0] : "kelvarine5-cli";
   Options o;
   if (!ParseOptions(argc, argv, &o, err)) {
@@ -878,5 +820,5 @@ int RunCliHost(int argc, const char* const* argv, VnPluginC* plugin, FILE* out, 
   const bool listing = o.listPresets || o.listParams;
   HostEnvironment environment(HomeFolder(o), !listing, program, err);
   if (listing) return RunListing(plugin, o, environment, out, err);
-  return ProcessFile(plugin, o, environment, out, err);
+  return ProcessFile(plugin, report, o, environment, out, err);
 }

@@ -2,8 +2,9 @@
 // only through the effect host adapter. It plays the host's part first (the registry loaded
 // from and saved to a settings file, the application-data folder, the module path), opens one
 // instance at the file's rate and channel layout, applies a factory or user preset and
-// parameter settings, processes the file in host-sized blocks, writes the result and prints
-// the latency, the meters and the analyser's band levels.
+// parameter settings, processes the file in host-sized blocks (CliFileLoop, through a
+// CliBlockProcessor), writes the result and prints the latency and what the product's report
+// adds (CliReport; for this product KvCliReport: the meters and the analyser's band levels).
 //
 //   kelvarine5-cli [options] INPUT OUTPUT ["NAME=VALUE" ...]
 //   kelvarine5-cli --list-presets | --list-params
@@ -15,6 +16,7 @@
 
 #include <cstdio>
 
+class CliReport;
 class VnPluginC;
 
 // Exit codes.
@@ -23,5 +25,8 @@ inline constexpr int kCliFailed = 1;  // a file, format, preset or parameter pro
 inline constexpr int kCliUsage = 2;   // the command line itself is wrong
 
 // Runs one command line (argv[0] is the program) against the plug-in object; the report goes
-// to out, errors and progress to err. Returns an exit code.
+// to out, errors and progress to err. report, when given, adds the product's readings to the
+// report of a processed file. Returns an exit code.
+int RunCliHost(int argc, const char* const* argv, VnPluginC* plugin, CliReport* report, FILE* out, FILE* err);
+// Without a product report: the latency is all a run reports of the effect.
 int RunCliHost(int argc, const char* const* argv, VnPluginC* plugin, FILE* out, FILE* err);

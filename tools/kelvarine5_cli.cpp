@@ -1,7 +1,11 @@
-// The command-line host over the product's plug-in object.
+// The command-line host over the product's plug-in object, with the product's report.
 #include <cstdio>
 
 #include "common/VnPluginC.h"
 #include "tools/CliHost.h"
+#include "tools/KvCliReport.h"
 
-int main(int argc, char** argv) { return RunCliHost(argc, argv, gPlugin, stdout, stderr); }
+int main(int argc, char** argv) {
+  KvCliReport report;
+  return RunCliHost(argc, argv, gPlugin, &report, stdout, stderr);
+}

@@ -11,16 +11,14 @@ VnAllocHook gBufAllocHook = nullptr;
 VnAllocHook gBufFallbackHook = nullptr;
 VnFreeHook gBufFreeHook = nullptr;
 
-namespace {
-
-void* Allocate(int size, VnAllocHook primary, VnAllocHook fallback) {
+void* AllocWithHooks(int size, VnAllocHook primary, VnAllocHook fallback) {
   if (size < 0) return nullptr;
   void* p = primary ? primary(size) : std::malloc(static_cast<size_t>(size));
   if (!p && fallback) p = fallback(size);
   return p;
 }
 
-void Release(void* p, VnFreeHook hook) {
+void FreeWithHook(void* p, VnFreeHook hook) {
   if (!p) return;
   if (hook)
     hook(p);
@@ -28,9 +26,7 @@ void Release(void* p, VnFreeHook hook) {
     std::free(p);
 }
 
-}  // namespace
-
-void* MemAlloc(int size) { return Allocate(size, gMemAllocHook, gMemFallbackHook); }
+void* MemAlloc(int size) { return AllocWithHooks(size, gMemAllocHook, gMemFallbackHook); }
 
 void* MemAllocZeroed(int size) {
   void* p = MemAlloc(size);
@@ -38,9 +34,9 @@ void* MemAllocZeroed(int size) {
   return p;
 }
 
-void MemFree(void* p) { Release(p, gMemFreeHook); }
+void MemFree(void* p) { FreeWithHook(p, gMemFreeHook); }
 
-void* BufAlloc(int size) { return Allocate(size, gBufAllocHook, gBufFallbackHook); }
+void* BufAlloc(int size) { return AllocWithHooks(size, gBufAllocHook, gBufFallbackHook); }
 
 void* BufAllocZeroed(int size) {
   void* p = BufAlloc(size);
@@ -48,7 +44,7 @@ void* BufAllocZeroed(int size) {
   return p;
 }
 
-void BufFree(void* p) { Release(p, gBufFreeHook); }
+void BufFree(void* p) { FreeWithHook(p, gBufFreeHook); }
 
 void MemZero(void* p, unsigned size) {
   if (p && size) std::memset(p, 0, size);

@@ -27,5 +27,12 @@ void BufFree(void* p);
 
 void MemZero(void* p, unsigned size);
 
+// What every allocation above does, for allocators with hooks of their own (the DSP's): primary
+// when set, else the run-time allocator; when that gives null, fallback when set. A negative
+// size gives null without calling either hook.
+void* AllocWithHooks(int size, VnAllocHook primary, VnAllocHook fallback);
+// hook when set, else the run-time allocator; null does nothing.
+void FreeWithHook(void* p, VnFreeHook hook);
+
 // A MemAlloc copy of text with its terminator; release with MemFree. Null gives null.
 char* DupString(const char* text);

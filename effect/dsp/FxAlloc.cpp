@@ -1,7 +1,8 @@
 #include "effect/dsp/FxAlloc.h"
 
 #include <climits>
-#include <cstdlib>
+
+#include "common/util/VnAlloc.h"
 
 FxAllocHook gFxAllocHook = nullptr;
 FxFreeHook gFxFreeHook = nullptr;
@@ -11,20 +12,13 @@ FxAllocFailHandler gFxAllocFailHandler = ThrowFxAllocException;
 
 namespace {
 
+// The framework's hooked allocation, with the failure handler in place of its fallback: that
+// one also answers a negative size, which the framework refuses without a call.
 void* Allocate(int size, FxAllocHook hook) {
   if (size == 0) return nullptr;
-  void* p = nullptr;
-  if (size > 0) p = hook ? hook(size) : std::malloc(static_cast<std::size_t>(size));
+  void* p = AllocWithHooks(size, hook, nullptr);
   if (!p && gFxAllocFailHandler) p = gFxAllocFailHandler(size);
   return p;
-}
-
-void Release(void* p, FxFreeHook hook) {
-  if (!p) return;
-  if (hook)
-    hook(p);
-  else
-    std::free(p);
 }
 
 }  // namespace
@@ -35,9 +29,9 @@ void* FxAlloc(int size) { return Allocate(size, gFxAllocHook); }
 
 void* FxAllocBuffer(int size) { return Allocate(size, gFxAllocBufferHook); }
 
-void FxFree(void* p) { Release(p, gFxFreeHook); }
+void FxFree(void* p) { FreeWithHook(p, gFxFreeHook); }
 
-void FxFreeBuffer(void* p) { Release(p, gFxFreeBufferHook); }
+void FxFreeBuffer(void* p) { FreeWithHook(p, gFxFreeBufferHook); }
 
 int FxByteCount(std::size_t count, std::size_t elementSize) {
   if (elementSize != 0 && count > static_cast<std::size_t>(INT_MAX) / elementSize) return -1;

@@ -27,6 +27,7 @@
 #include "platform/win32/desktop.h"
 #include "tests/common/TestEffect.h"
 #include "tests/support/TestDesktop.h"
+#include "tools/KvCliReport.h"
 
 namespace {
 
@@ -670,7 +671,8 @@ class CliProductTest : public CliHostTest {
     FILE* out = std::tmpfile();
     FILE* err = std::tmpfile();
     CliRun r;
-    r.code = RunCliHost(static_cast<int>(argv.size()), argv.data(), gPlugin, out, err);
+    KvCliReport report;
+    r.code = RunCliHost(static_cast<int>(argv.size()), argv.data(), gPlugin, &report, out, err);
     r.out = ReadAll(out);
     r.err = ReadAll(err);
     return r;
