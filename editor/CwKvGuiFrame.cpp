@@ -631,14 +631,16 @@ void CwKvGuiFrame::OnCommand(int arg) {
 
 void CwKvGuiFrame::OnTabClick(const CwEvent* event) {
   const int tab = static_cast<int>(event->arg);
-  if (event->sender == dynTabs_) {
+  CwTabContainer* row = event->sender == dynTabs_ ? dynTabs_ : event->sender == eqTabs_ ? eqTabs_ : nullptr;
+  // A fine click reports its tab without selecting it: the controls stay with the section the
+  // row still shows.
+  if (!row || row->GetSelectedTab() != tab) return;
+  if (row == dynTabs_) {
     SelectDynSection(tab);
     dynView_->GetPlot()->SetSection(tab);
     if (tab >= 0 && tab < kKvDynSectionCount) SetBackground(kCwBackgroundBitmap, nullptr, &panels_[tab]);
-  } else if (event->sender == eqTabs_) {
-    SelectSection(tab);
   } else {
-    return;
+    SelectSection(tab);
   }
   knobs_[kKvKnobFreq]->UpdateValueText();
   knobs_[kKvKnobHeight]->UpdateValueText();

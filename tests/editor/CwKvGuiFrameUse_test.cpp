@@ -1,0 +1,86 @@
+// The whole product editor used as an engineer uses it, over a real effect whose shell reports
+// every value the editor sets back to the editor at once (as the VST shell does): tabs,
+// section presets, host changes and what every control shows afterwards.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "editor/CwKvGuiFrame.h"
+#include "gui/CwKnobCtl.h"
+#include "gui/CwPopupMenuCtl.h"
+#include "gui/CwStaticText.h"
+#include "gui/CwTabContainer.h"
+#include "platform/win32/menu_host.h"
+#include "tests/editor/KvGuiFrameTest.h"
+
+namespace {
+
+class KvEditorInUseTest : public KvGuiFrameTest {
+ protected:
+  static std::string TextOf(CwStaticText* text) {
+    char buffer[64] = "";
+    if (text) text->GetText(buffer, sizeof buffer - 1);
+    return buffer;
+  }
+  std::string KnobText(int knob) { return TextOf(frame_->GetKnob(knob)->GetValueText()); }
+  int KnobParam(int knob) { return frame_->GetKnob(knob)->GetParamIndex(0); }
+  CwPopupMenuCtl* Popup(int arg) { return static_cast<CwPopupMenuCtl*>(Command(arg)); }
+  std::string PopupText(int arg) { return TextOf(Popup(arg)->GetValueText()); }
+
+  // A press on a popup's value text, answered with menu item id.
+  void ChooseInPopup(int arg, UINT id) {
+    CwRect own, text;
+    Popup(arg)->GetRect(&own);
+    Popup(arg)->GetValueRect(&text);
+    desktop::QueueMenuAnswer(id);
+    Later();
+    host_->Click(own.left + (text.left + text.right) / 2, own.top + (text.top + text.bottom) / 2);
+  }
+  // A click on a popup's step button (the right button steps backwards).
+  void StepPopup(int arg, desktop::MouseButton button = desktop::MouseButton::Left) {
+    CwRect own, step;
+    Popup(arg)->GetRect(&own);
+    Popup(arg)->GetButtonRect(&step);
+    Later();
+    host_->Click(own.left + (step.left + step.right) / 2, own.top + (step.top + step.bottom) / 2, button);
+  }
+  // Time passes between two actions, so two clicks never make a double click.
+  void Later() { host_->AdvanceClock(600); }
+};
+
+// A Shift-click or a right click on a tab does not select it: the tab row keeps showing the
+// section it showed, and the knobs, selectors and panel must stay with that section too.
+TEST_F(KvEditorInUseTest, AFineClickOnATabLeavesTheSectionsAsShown) {
+  struct Case {
+    const char* what;
+    KvPoint where;
+    bool rightButton;
+  };
+  const Case cases[] = {
+      {"Shift on the Gate column", DynTab(0), false},
+      {"right button on the Comp2 column", DynTab(2), true},
+      {"Shift on SC Gate", EqTab(1), false},
+      {"right button on SC Comp2", EqTab(3), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenEchoing();
+    if (c.rightButton) {
+      host_->Click(c.where.x, c.where.y, desktop::MouseButton::Right);
+    } else {
+      ClickWith(VK_SHIFT, c.where);
+    }
+    EXPECT_EQ(frame_->GetDynTabs()->GetSelectedTab(), 1);
+    EXPECT_EQ(frame_->GetEqTabs()->GetSelectedTab(), kKvSectionEq);
+    EXPECT_EQ(frame_->GetDynBase(), kKvComp1);
+    EXPECT_EQ(frame_->GetSection(), kKvSectionEq);
+    EXPECT_EQ(KnobParam(kKvKnobThresh), KvDynIndex(kKvComp1, kDynThresh));
+    EXPECT_EQ(Command(kKvCmdMode)->GetParamIndex(0), KvDynIndex(kKvComp1, kDynMode));
+    EXPECT_EQ(KnobParam(kKvKnobFreq), KvBandParamIndex(0, kBandFreq));
+    EXPECT_EQ(Command(kKvCmdEqType)->GetParamIndex(0), KvBandParamIndex(0, kBandType));
+    EXPECT_NE(Command(kKvCmdAddBand)->IsEnabled(), 0);
+    Close();
+  }
+}
+
+}  // namespace
