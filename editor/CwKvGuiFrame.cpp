@@ -417,6 +417,9 @@ void CwKvGuiFrame::SelectDynSection(int tab) {
   knobs_[kKvKnobGain]->SetParamIndex(base + kDynGain);
   knobs_[kKvKnobAttack]->SetParamIndex(base + kDynAttack);
   knobs_[kKvKnobRelease]->SetParamIndex(base + kDynRelease);
+  // Re-binding refreshes a read-out only when the knob moves; a gate's ratio reads "1:x" where
+  // a compressor's reads "x:1" at the same position.
+  for (int k = kKvKnobThresh; k <= kKvKnobRelease; ++k) knobs_[k]->UpdateValueText();
   // Re-bound before the range narrows (see SelectSection).
   mode_->SetParamIndex(base + kDynMode);
   look_->SetParamIndex(base + kDynLook);

@@ -83,4 +83,26 @@ TEST_F(KvEditorInUseTest, AFineClickOnATabLeavesTheSectionsAsShown) {
   }
 }
 
+// Every dynamics knob shows its own section's value after a tab switch, also when two
+// sections hold the same knob position: a gate's ratio of 1:50 reads differently from a
+// compressor's 50:1 (here from the Gate "Default" and Comp1 "Angry Rock Vocal" presets).
+TEST_F(KvEditorInUseTest, DynamicsKnobsShowTheSelectedSectionsValues) {
+  OpenEchoing();
+  ChooseInPopup(kKvCmdGatePreset, 201 + 0);
+  ChooseInPopup(kKvCmdComp1Preset, 201 + 26);
+  ASSERT_EQ(Value(KvDynIndex(kKvGate, kDynRatio)), 50.0f);
+  ASSERT_EQ(Value(KvDynIndex(kKvComp1, kDynRatio)), 50.0f);
+  const int knobs[] = {kKvKnobThresh, kKvKnobRatio, kKvKnobGain, kKvKnobAttack, kKvKnobRelease};
+  for (int tab : {0, 1, 2, 0, 1}) {
+    SCOPED_TRACE("dynamics tab " + std::to_string(tab));
+    Later();
+    Click(DynTab(tab));
+    for (int knob : knobs) {
+      char text[64] = "";
+      fx_->GetValueText(KnobParam(knob), text, sizeof text);
+      EXPECT_EQ(KnobText(knob), text) << "knob " << knob;
+    }
+  }
+}
+
 }  // namespace
