@@ -549,6 +549,9 @@ void CwKvGuiFrame::OnNotify(const CwEvent* event) {
   if (code == CwNotifyIdle) UpdateMeters();
   if (code == CwNotifyRefreshAll || code == CwNotifyParamChanged || code == CwNotifyPresetChanged) {
     RefreshBands(band_ >= 0 && band_ < kBandCount ? band_ : 0);
+    // On a side-chain tab no band is re-selected, yet a section preset or the host may have
+    // changed the filter's type, and with it whether it has a width.
+    if (section_ != kKvSectionEq) UpdateSectionControls();
     if (code == CwNotifyRefreshAll || (code == CwNotifyParamChanged && event->arg == kKvLimiterEnable)) {
       // From the parameter: this frame hears a host's change before the Limiter button does.
       meters_.SetLimiterShown(Truncated(Value(kKvLimiterEnable)));

@@ -105,4 +105,45 @@ TEST_F(KvEditorInUseTest, DynamicsKnobsShowTheSelectedSectionsValues) {
   }
 }
 
+// On a side-chain EQ tab the Width knob follows the filter type however the type changes: a
+// low-pass or high-pass filter has no width, a notch or band-pass has one.
+TEST_F(KvEditorInUseTest, SideChainWidthKnobFollowsTheTypeAPresetOrTheHostSets) {
+  constexpr int kLowpass = 5, kHighpass = 6, kNotch = 7, kBandpass = 8;
+  struct Case {
+    const char* what;
+    int tab;
+    int startType;
+    int presetRow;  // a Comp1 section preset chosen on the tab, or -1: the host sets newType
+    int newType;
+    bool wantWidth;
+  };
+  const Case cases[] = {
+      {"Comp1 preset with a high-pass", kKvSectionComp1Sc, kBandpass, 6, kHighpass, false},
+      {"Comp1 preset with a band-pass", kKvSectionComp1Sc, kLowpass, 0, kBandpass, true},
+      {"host sets the gate's to low-pass", kKvSectionGateSc, kNotch, -1, kLowpass, false},
+      {"host sets Comp2's to notch", kKvSectionComp2Sc, kHighpass, -1, kNotch, true},
+  };
+  const int typeParams[] = {0, KvDynIndex(kKvGate, kDynScEqType), KvDynIndex(kKvComp1, kDynScEqType),
+                            KvDynIndex(kKvComp2, kDynScEqType)};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int typeParam = typeParams[c.tab];
+    fx_->adapter().SetParamValue(typeParam, static_cast<float>(c.startType), 0);
+    OpenEchoing();
+    Click(EqTab(c.tab));
+    ASSERT_EQ(frame_->GetKnob(kKvKnobWidth)->IsEnabled() != 0, !c.wantWidth);
+    if (c.presetRow >= 0) {
+      ChooseInPopup(kKvCmdComp1Preset, 201 + static_cast<UINT>(c.presetRow));
+    } else {
+      HostSets(typeParam, static_cast<float>(c.newType));
+    }
+    ASSERT_EQ(Value(typeParam), static_cast<float>(c.newType));
+    EXPECT_EQ(frame_->GetKnob(kKvKnobWidth)->IsEnabled() != 0, c.wantWidth);
+    char text[64] = "n.a.";
+    if (c.wantWidth) fx_->GetValueText(KnobParam(kKvKnobWidth), text, sizeof text);
+    EXPECT_EQ(KnobText(kKvKnobWidth), text);
+    Close();
+  }
+}
+
 }  // namespace
