@@ -3,7 +3,9 @@
 // section presets, host changes and what every control shows afterwards.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <vector>
 
 #include "editor/CwKvGuiFrame.h"
 #include "gui/CwKnobCtl.h"
@@ -144,6 +146,38 @@ TEST_F(KvEditorInUseTest, SideChainWidthKnobFollowsTheTypeAPresetOrTheHostSets) 
     EXPECT_EQ(KnobText(kKvKnobWidth), text);
     Close();
   }
+}
+
+// On a side-chain tab the band button serves no band (the side-chain filter cannot be
+// bypassed): clicking it must not light "Bypass" nor touch any band.
+TEST_F(KvEditorInUseTest, BandButtonOnASideChainTabStaysOut) {
+  OpenEchoing();
+  const std::array<float, kKvParamCount> before = AllValues();
+  const CwRect button = KvLayoutRect(kKvLayoutBandEnable);
+  auto shown = [&] {
+    std::vector<uint32_t> pixels;
+    for (int y = button.top; y < button.bottom; ++y)
+      for (int x = button.left; x < button.right; ++x) pixels.push_back(host_->Pixel(x, y));
+    return pixels;
+  };
+  for (int tab : {kKvSectionGateSc, kKvSectionComp1Sc, kKvSectionComp2Sc}) {
+    SCOPED_TRACE("EQ tab " + std::to_string(tab));
+    Later();
+    Click(EqTab(tab));
+    const std::vector<uint32_t> look = shown();
+    for (bool withCtrl : {false, true}) {
+      Later();
+      if (withCtrl) {
+        ClickWith(VK_CONTROL, Centre(kKvLayoutBandEnable));
+      } else {
+        Click(Centre(kKvLayoutBandEnable));
+      }
+      host_->Paint();
+      EXPECT_EQ(Command(kKvCmdBandEnable)->GetValue(), 1.0f);
+      EXPECT_TRUE(shown() == look) << "the button looks different";
+    }
+  }
+  EXPECT_EQ(AllValues(), before);
 }
 
 }  // namespace
