@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "editor/CwKvGuiFrame.h"
+#include "editor/KvDynSectionPresets.h"
+#include "editor/KvEqSectionPresets.h"
 #include "gui/CwKnobCtl.h"
 #include "gui/CwPopupMenuCtl.h"
 #include "gui/CwStaticText.h"
@@ -178,6 +181,37 @@ TEST_F(KvEditorInUseTest, BandButtonOnASideChainTabStaysOut) {
     }
   }
   EXPECT_EQ(AllValues(), before);
+}
+
+// Each click on a section preset selector's step button moves one preset on (or back, with
+// the right button), also when neighbouring presets begin with the same values, as the EQ
+// presets do (band 1 On in both).
+TEST_F(KvEditorInUseTest, SteppingSectionPresetsMovesOnePresetPerClick) {
+  struct Case {
+    int arg;
+    desktop::MouseButton button;
+    int wantRow;
+  };
+  const auto fwd = desktop::MouseButton::Left, back = desktop::MouseButton::Right;
+  const Case steps[] = {
+      {kKvCmdEqPreset, fwd, 1}, {kKvCmdEqPreset, fwd, 2},  {kKvCmdEqPreset, fwd, 3},
+      {kKvCmdEqPreset, back, 2}, {kKvCmdEqPreset, back, 1}, {kKvCmdEqPreset, back, 0},
+      {kKvCmdComp2Preset, fwd, 1}, {kKvCmdComp2Preset, fwd, 2}, {kKvCmdComp2Preset, back, 1},
+  };
+  OpenEchoing();
+  ASSERT_EQ(Popup(kKvCmdEqPreset)->GetCurrentText(), gKvEqSectionPresets[0].name);
+  for (const Case& c : steps) {
+    SCOPED_TRACE(std::to_string(c.arg) + " to row " + std::to_string(c.wantRow));
+    StepPopup(c.arg, c.button);
+    const bool eq = c.arg == kKvCmdEqPreset;
+    const CwSectionPreset& row = eq ? gKvEqSectionPresets[c.wantRow] : gKvCompSectionPresets[c.wantRow];
+    EXPECT_EQ(Popup(c.arg)->GetCurrentText(), row.name);
+    const int first = eq ? kKvEqSectionFirstParam : kKvComp2SectionFirstParam;
+    const int count = eq ? kKvEqSectionParamCount : kKvDynSectionParamCount;
+    int differing = 0;
+    for (int i = 0; i < count; ++i) differing += std::fabs(Value(first + i) - row.values[i]) > 0.01f;
+    EXPECT_EQ(differing, 0);
+  }
 }
 
 }  // namespace
