@@ -8,14 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "common/VnProductDesc.h"
 #include "editor/CwKvGuiFrame.h"
 #include "editor/KvDynSectionPresets.h"
 #include "editor/KvEqSectionPresets.h"
 #include "gui/CwKnobCtl.h"
 #include "gui/CwPopupMenuCtl.h"
+#include "gui/CwPresetToolbarLayout.h"
 #include "gui/CwStaticText.h"
 #include "gui/CwTabContainer.h"
 #include "platform/win32/menu_host.h"
+#include "effect/VnKelvarinePluginC.h"
 #include "tests/editor/KvGuiFrameTest.h"
 
 namespace {
@@ -49,6 +52,13 @@ class KvEditorInUseTest : public KvGuiFrameTest {
     Later();
     host_->Click(own.left + (step.left + step.right) / 2, own.top + (step.top + step.bottom) / 2, button);
   }
+  void Toolbar(int button) {
+    CwRect r;
+    frame_->GetToolbarButton(button)->GetRect(&r);
+    Later();
+    host_->Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  }
+  std::string PresetName() { return TextOf(frame_->GetNameText()); }
   // Time passes between two actions, so two clicks never make a double click.
   void Later() { host_->AdvanceClock(600); }
 };
@@ -211,6 +221,62 @@ TEST_F(KvEditorInUseTest, SteppingSectionPresetsMovesOnePresetPerClick) {
     int differing = 0;
     for (int i = 0; i < count; ++i) differing += std::fabs(Value(first + i) - row.values[i]) > 0.01f;
     EXPECT_EQ(differing, 0);
+  }
+}
+
+// The previous and next buttons step from the preset each A/B compare slot holds, also when
+// that preset was changed since (its name marked "*", so it matches no preset by its values).
+TEST_F(KvEditorInUseTest, PreviousAndNextStepFromThePresetOfTheSlotShown) {
+  enum Action { kLoadRow10, kTweak, kA, kB, kCopy, kPrevious, kNext };
+  struct Case {
+    const char* what;
+    std::vector<Action> actions;
+    int wantRow;
+  };
+  const Case cases[] = {
+      {"back on A after a look at B", {kLoadRow10, kTweak, kB, kA, kNext}, 11},
+      {"B steps from its own preset", {kLoadRow10, kTweak, kB, kNext}, 1},
+      {"A again after stepping on B", {kLoadRow10, kTweak, kB, kNext, kA, kPrevious}, 9},
+      {"B holds a copy of A", {kLoadRow10, kTweak, kCopy, kB, kNext}, 11},
+  };
+  const VnProductDesc* desc = gKelvarinePlugin.desc;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    OpenEchoing();
+    for (Action a : c.actions) {
+      switch (a) {
+        case kLoadRow10:
+          desktop::QueueMenuAnswer(201 + 10);
+          Toolbar(kCwToolbarPresetMenu);
+          ASSERT_EQ(PresetName(), desc->factoryPresets[10].name);
+          break;
+        case kTweak: {
+          const KvPoint output = Centre(kKvLayoutOutputKnob);
+          Later();
+          host_->Drag(output.x, output.y, output.x, output.y - 20, 2);
+          ASSERT_EQ(PresetName().back(), '*');
+          break;
+        }
+        case kA:
+          Toolbar(kCwToolbarCacheA);
+          break;
+        case kB:
+          Toolbar(kCwToolbarCacheB);
+          break;
+        case kCopy:
+          Toolbar(kCwToolbarCopy);
+          break;
+        case kPrevious:
+          Toolbar(kCwToolbarPrevious);
+          break;
+        case kNext:
+          Toolbar(kCwToolbarNext);
+          break;
+      }
+    }
+    EXPECT_EQ(PresetName(), desc->factoryPresets[c.wantRow].name);
   }
 }
 
