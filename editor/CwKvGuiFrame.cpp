@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/VnPluginC.h"
+#include "common/VnPresetMgr.h"
 #include "common/VnProductDesc.h"
 #include "common/VnfxC.h"
 #include "common/util/VnRegistry.h"
@@ -467,11 +468,14 @@ int CwKvGuiFrame::FindFreeBand(int* band) {
 }
 
 void CwKvGuiFrame::SetBand(int band, int type, float freq, float width, float height) {
+  // One change of the preset, so that Undo takes the whole band back.
+  if (presetMgr) presetMgr->BeginChange();
   SetValue(BandParam(band, kBandType), static_cast<float>(type));
   SetValue(BandParam(band, kBandFreq), freq);
   SetValue(BandParam(band, kBandWidth), width);
   SetValue(BandParam(band, kBandHeight), height);
   SetValue(BandParam(band, kBandEnable), static_cast<float>(kBandOn));
+  if (presetMgr) presetMgr->EndChange();
 }
 
 void CwKvGuiFrame::SetBandDefaults(int band) {

@@ -280,4 +280,32 @@ TEST_F(KvEditorInUseTest, PreviousAndNextStepFromThePresetOfTheSlotShown) {
   }
 }
 
+// Adding a band is one change: Undo takes it back whole, and the preset is the one it was
+// (its name unmarked).
+TEST_F(KvEditorInUseTest, UndoTakesBackAWholeBandAdd) {
+  struct Case {
+    const char* what;
+    bool doubleClick;
+  };
+  const Case cases[] = {{"Add button", false}, {"double click on the display", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    OpenEchoing();
+    const std::array<float, kKvParamCount> before = AllValues();
+    if (c.doubleClick) {
+      host_->DoubleClick(200, 120);
+    } else {
+      Click(Centre(kKvLayoutAddBand));
+    }
+    ASSERT_EQ(Value(KvBandParamIndex(4, kBandEnable)), 2.0f);
+    ASSERT_EQ(PresetName(), "Default*");
+    Toolbar(kCwToolbarUndo);
+    EXPECT_EQ(AllValues(), before);
+    EXPECT_EQ(PresetName(), "Default");
+    EXPECT_EQ(PopupText(kKvCmdEqPreset), "4-band Def...");
+  }
+}
+
 }  // namespace

@@ -27,22 +27,23 @@
 #include "tests/support/TestImages.h"
 
 // The real effect, with meter answers that a test may script (per message code, until
-// changed) and every analyser configuration it receives kept in order. With echoTo set, every
-// value the editor sets is reported back to the editor at once, as the VST shell does on the
-// user-interface thread.
+// changed) and every analyser configuration it receives kept in order. With echoTo set it acts
+// as the VST shell does on the user-interface thread: each value the editor sets is one change
+// of the preset (one undo step unless a larger change group is open) and is reported back to
+// the editor at once.
 class KvScriptedFx : public FxHostParamIFace {
  public:
   using FxHostParamIFace::FxHostParamIFace;
   void SetValue(int index, float value) override {
-    FxHostParamIFace::SetValue(index, value);
+    Change([&] { FxHostParamIFace::SetValue(index, value); });
     Echo(index);
   }
   void SetNormalized(int index, float value) override {
-    FxHostParamIFace::SetNormalized(index, value);
+    Change([&] { FxHostParamIFace::SetNormalized(index, value); });
     Echo(index);
   }
   void LoadFactoryPreset(int row) override {
-    FxHostParamIFace::LoadFactoryPreset(row);
+    Change([&] { FxHostParamIFace::LoadFactoryPreset(row); });
     for (int i = 0; i < kKvParamCount; ++i) Echo(i);
   }
   int SendEffectMessage(int message, int a, int b, void* out, void* out2, float x) override {
@@ -64,6 +65,12 @@ class KvScriptedFx : public FxHostParamIFace {
   EditorTestHost* echoTo = nullptr;
 
  private:
+  template <class F>
+  void Change(F set) {
+    if (echoTo) adapter().BeginPresetChange();
+    set();
+    if (echoTo) adapter().EndPresetChange();
+  }
   void Echo(int index) {
     if (echoTo) echoTo->Notify(CwNotifyParamChanged, index);
   }
