@@ -8,14 +8,8 @@
 #include "effect/KelvarineDesc.h"
 #include "effect/KvParamIndex.h"
 #include "effect/dsp/DynFx.h"
-#include "effect/dsp/FxAlloc.h"
 #include "effect/dsp/FxDecibels.h"
-#include "effect/dsp/VnBandLimitPair.h"
-#include "effect/dsp/VnBiquadSection.h"
-#include "effect/dsp/VnGainRamp.h"
-#include "effect/dsp/VnLimiter.h"
-#include "effect/dsp/VnPeakMeter.h"
-#include "effect/dsp/VnRta.h"
+#include "effect/dsp/FxTime.h"
 #include "effect/dsp/VnVectorOps.h"
 
 namespace {
@@ -26,8 +20,6 @@ constexpr float kLimiterCeilingDb = -0.1f;
 constexpr float kLimiterReleaseMs = 100.0f;
 // Band Enable value that puts a band in the signal (1 bypasses it, 0 switches it off).
 constexpr int kBandOnValue = 2;
-// Meter read-outs never go below this.
-constexpr float kMeterFloorDb = -144.0f;
 // What enters the running strip is limited to +60 dBFS: far above any real signal, yet every
 // stage stays finite and settles within moments after such a sample.
 constexpr float kInputBound = 1000.0f;
@@ -45,12 +37,7 @@ constexpr int kRtaPreDefault = 1;
 KV2Fx* Strip(Fx* owner) { return static_cast<KV2Fx*>(owner); }
 KV2Fx* Strip(InterpTaskFx* fx) { return static_cast<KV2Fx*>(fx); }
 
-int Truncate(float v) { return static_cast<int>(v); }
-
-float PeakToDb(float peak) {
-  if (!(peak > 0.0f)) return kMeterFloorDb;
-  return std::max(kMeterFloorDb, static_cast<float>(GainToDb(peak)));
-}
+VnGainRampPtr NewRamp(int channels) { return FxRequire<VnGainRampPtr>(NewGainRamp(channels)); }
 
 // Pointers frames further on (null entries stay null).
 void Offset(float* const* from, float** to, int frames) {
@@ -76,149 +63,94 @@ int KV2Fx::RecordOfParam(int paramIndex) {
 }
 
 KV2Fx::KV2Fx(float rate, int channels, int outputs)
-    : InterpTaskFx(rate, std::clamp(channels, 1, std::max(outputs, 1)), outputs, "KV2Fx", kRecordCount,
-                   kTaskCapacity) {
-  try {
-    for (int b = 0; b < kBandCount; ++b) {
-      bands[b] = NewBiquadSection(EqTypeCode(0), numInputs);
-      if (!bands[b]) Fail(static_cast<int>(sizeof(VnBiquadSection)));
-    }
-    for (int s = 0; s < kSectionCount; ++s) sections[s] = new DynFx(rate, numInputs, s == kGate ? 1 : 0);
-    bandLimit = NewBandLimitPair(numInputs, rate);
-    if (!bandLimit) Fail(static_cast<int>(sizeof(VnBandLimitPair)));
-    limiter = LimiterCreate(rate, numInputs);
-    if (!limiter) Fail(static_cast<int>(sizeof(VnLimiter)));
-    LimiterSetThreshold(limiter, kLimiterThresholdDb);
-    LimiterSetCeiling(limiter, kLimiterCeilingDb);
-    LimiterSetRelease(limiter, kLimiterReleaseMs);
-    outMeter = PeakMeterCreate(numInputs);
-    if (!outMeter) Fail(static_cast<int>(sizeof(VnPeakMeter)));
-    VnGainRamp** ramps[] = {&outLevel, &eqDry, &eqWet, &stripDry, &stripWet, &limDry, &limWet};
-    for (VnGainRamp** ramp : ramps) {
-      *ramp = NewGainRamp(numInputs);
-      if (!*ramp) Fail(static_cast<int>(sizeof(VnGainRamp)));
-    }
-    for (int b = 0; b < kBandCount; ++b) {
-      moveBands[b] = NewBiquadSection(EqTypeCode(0), numInputs);
-      if (!moveBands[b]) Fail(static_cast<int>(sizeof(VnBiquadSection)));
-    }
-    for (int group = 0; group < 2; ++group) {
-      for (int place = 0; place < 2; ++place) {
-        moveWet[group][place] = NewGainRamp(1);
-        if (!moveWet[group][place]) Fail(static_cast<int>(sizeof(VnGainRamp)));
-      }
-    }
-
-    scratchLength = static_cast<int>(rate * kTransitionSeconds);
-    if (scratchLength < 0) scratchLength = 0;
-    const int perChannel = std::max(scratchLength, 1);
-    // Per channel the two dry paths, then the EQ move's two weight vectors.
-    const int bytes = FxByteCount(static_cast<std::size_t>(2 * numInputs + 2) * static_cast<std::size_t>(perChannel),
-                                  sizeof(float));
-    scratchMemory = static_cast<float*>(MemAllocZeroed(bytes));
-    if (!scratchMemory) Fail(bytes);
-    for (int c = 0; c < numInputs; ++c) {
-      scratchA[c] = scratchMemory + static_cast<std::size_t>(2 * c) * perChannel;
-      scratchB[c] = scratchA[c] + perChannel;
-    }
-    for (int group = 0; group < 2; ++group)
-      moveWeight[group] = scratchMemory + static_cast<std::size_t>(2 * numInputs + group) * perChannel;
-
-    rta = RtaCreate(numInputs, RtaSelectConfig(rate), 1);
-    if (!rta) Fail(static_cast<int>(sizeof(VnRta)));
-
-    // Initial values: callbacks marked to run at init run now, unsmoothed, so every task runs
-    // at once and every ramp jumps.
-    constexpr int kInit = FxParam::kInitCallback;
-    for (int b = 0; b < kBandCount; ++b) {
-      FxParam* r = &records[BandRecord(b, kFieldFreq)];
-      r->Init(this, &params, nullptr, 20.0f, 20000.0f, 200.0f, &OnBandDesign, 0);
-      records[BandRecord(b, kFieldWidth)].Init(this, &params, nullptr, 0.01f, 5.0f, 1.0f, &OnBandDesign, 0);
-      records[BandRecord(b, kFieldHeight)].Init(this, &params, nullptr, -24.0f, 24.0f, 0.0f, &OnBandDesign, kInit);
-      records[BandRecord(b, kFieldType)].Init(this, &params, nullptr, 0.0f, 10.0f, 0.0f, &OnBandType, kInit);
-      records[BandRecord(b, kFieldEnable)].Init(this, &params, nullptr, 0.0f, 2.0f, b == 0 ? 2.0f : 0.0f,
-                                                &OnBandEnable, kInit);
-    }
-    records[kRecEqEnable].Init(this, &params, nullptr, 0.0f, 1.0f, 1.0f, &OnEqEnable, kInit);
-    records[kRecEqPrePost].Init(this, &params, nullptr, 0.0f, 1.0f, 1.0f, &OnEqPrePost, kInit);
-    records[kRecEqGain].Init(this, &params, nullptr, -24.0f, 24.0f, 0.0f, &OnEqGain, kInit);
-    records[kRecBwLoFreq].Init(this, &params, nullptr, 20.0f, 20000.0f, 100.0f, &OnBwLoFreq, kInit);
-    records[kRecBwLoEnable].Init(this, &params, nullptr, 0.0f, 1.0f, 0.0f, &OnBwLoEnable, kInit);
-    records[kRecBwHiFreq].Init(this, &params, nullptr, 20.0f, 20000.0f, 100.0f, &OnBwHiFreq, kInit);
-    records[kRecBwHiEnable].Init(this, &params, nullptr, 0.0f, 1.0f, 0.0f, &OnBwHiEnable, kInit);
-    records[kRecOutputLevel].Init(this, &params, nullptr, -24.0f, 24.0f, 0.0f, &OnOutputLevel, kInit);
-    records[kRecEnable].Init(this, &params, nullptr, 0.0f, 1.0f, 1.0f, &OnEnable, kInit);
-    records[kRecLimiterEnable].Init(this, &params, nullptr, 0.0f, 1.0f, 1.0f, &OnLimiterEnable, kInit);
-    records[kRecMasBus].Init(this, &params, nullptr, 0.0f, 1024.0f, 0.0f, nullptr, 0);
-
-    // The editor's last analyser choice, from the product's settings.
-    VnRtaConfig config{kRtaEnableDefault, kRtaPreDefault, 0};
-    DWORD value = 0;
-    if (ReadRegistryDword(gKelvarineInfo.settingsKey, "KVRTAEnable", &value))
-      config.enable = static_cast<int>(value);
-    if (ReadRegistryDword(gKelvarineInfo.settingsKey, "KVRTAPre", &value)) config.pre = static_cast<int>(value);
-    SetRtaConfig(&config);
-
-    Reset();
-    SetSmoothing(1);
-    SetTransitionLengths(scratchLength);
-  } catch (...) {
-    FreeParts();
-    throw;
+    : InterpTaskFx(rate, std::clamp(channels, 1, std::max(outputs, 1)), outputs, "KV2Fx", kRecordCount, kTaskCapacity),
+      outMeter(FxRequire<VnPeakMeterPtr>(PeakMeterCreate(numInputs))),
+      outLevel(NewRamp(numInputs)),
+      bandLimit(FxRequire<VnBandLimitPairPtr>(NewBandLimitPair(numInputs, rate))),
+      limiter(FxRequire<VnLimiterPtr>(LimiterCreate(rate, numInputs))),
+      eqDry(NewRamp(numInputs)),
+      eqWet(NewRamp(numInputs)),
+      stripDry(NewRamp(numInputs)),
+      stripWet(NewRamp(numInputs)),
+      limDry(NewRamp(numInputs)),
+      limWet(NewRamp(numInputs)),
+      scratchLength(std::max(TransitionFrames(rate), 0)),
+      rta(FxRequire<VnRtaPtr>(RtaCreate(numInputs, RtaSelectConfig(rate), 1))) {
+  for (VnBiquadSectionPtr& band : bandSections)
+    band = FxRequire<VnBiquadSectionPtr>(NewBiquadSection(EqTypeCode(0), numInputs));
+  for (int b = 0; b < kBandCount; ++b) {
+    bands[b] = bandSections[b].get();
+    moveBands[b] = bandSections[kBandCount + b].get();
   }
+  for (int s = 0; s < kSectionCount; ++s) sections[s].reset(new DynFx(rate, numInputs, s == kGate ? 1 : 0));
+  for (auto& group : moveWet)
+    for (VnGainRampPtr& place : group) place = NewRamp(1);
+  LimiterSetThreshold(limiter.get(), kLimiterThresholdDb);
+  LimiterSetCeiling(limiter.get(), kLimiterCeilingDb);
+  LimiterSetRelease(limiter.get(), kLimiterReleaseMs);
+
+  const int perChannel = std::max(scratchLength, 1);
+  // Per channel the two dry paths, then the EQ move's two weight vectors.
+  const int bytes =
+      FxByteCount(static_cast<std::size_t>(2 * numInputs + 2) * static_cast<std::size_t>(perChannel), sizeof(float));
+  scratchMemory = FxRequire<FxOwner<float, MemFree>>(static_cast<float*>(MemAllocZeroed(bytes)), bytes);
+  for (int c = 0; c < numInputs; ++c) {
+    scratchA[c] = scratchMemory.get() + static_cast<std::size_t>(2 * c) * perChannel;
+    scratchB[c] = scratchA[c] + perChannel;
+  }
+  for (int group = 0; group < 2; ++group)
+    moveWeight[group] = scratchMemory.get() + static_cast<std::size_t>(2 * numInputs + group) * perChannel;
+
+  // Initial values: callbacks marked to run at init run now, unsmoothed, so every task runs
+  // at once and every ramp jumps.
+  constexpr int kInit = FxParam::kInitCallback;
+  for (int b = 0; b < kBandCount; ++b) {
+    FxParam* r = &records[BandRecord(b, kFieldFreq)];
+    r->Init(this, &params, nullptr, 20.0f, 20000.0f, 200.0f, &OnBandDesign, 0);
+    records[BandRecord(b, kFieldWidth)].Init(this, &params, nullptr, 0.01f, 5.0f, 1.0f, &OnBandDesign, 0);
+    records[BandRecord(b, kFieldHeight)].Init(this, &params, nullptr, -24.0f, 24.0f, 0.0f, &OnBandDesign, kInit);
+    records[BandRecord(b, kFieldType)].Init(this, &params, nullptr, 0.0f, 10.0f, 0.0f, &OnBandType, kInit);
+    records[BandRecord(b, kFieldEnable)].Init(this, &params, nullptr, 0.0f, 2.0f, b == 0 ? 2.0f : 0.0f, &OnBandEnable,
+                                              kInit);
+  }
+  records[kRecEqEnable].Init(this, &params, nullptr, 0.0f, 1.0f, 1.0f, &OnEqEnable, kInit);
+  records[kRecEqPrePost].Init(this, &params, nullptr, 0.0f, 1.0f, 1.0f, &OnEqPrePost, kInit);
+  records[kRecEqGain].Init(this, &params, nullptr, -24.0f, 24.0f, 0.0f, &OnEqGain, kInit);
+  records[kRecBwLoFreq].Init(this, &params, nullptr, 20.0f, 20000.0f, 100.0f, &OnBwLoFreq, kInit);
+  records[kRecBwLoEnable].Init(this, &params, nullptr, 0.0f, 1.0f, 0.0f, &OnBwLoEnable, kInit);
+  records[kRecBwHiFreq].Init(this, &params, nullptr, 20.0f, 20000.0f, 100.0f, &OnBwHiFreq, kInit);
+  records[kRecBwHiEnable].Init(this, &params, nullptr, 0.0f, 1.0f, 0.0f, &OnBwHiEnable, kInit);
+  records[kRecOutputLevel].Init(this, &params, nullptr, -24.0f, 24.0f, 0.0f, &OnOutputLevel, kInit);
+  records[kRecEnable].Init(this, &params, nullptr, 0.0f, 1.0f, 1.0f, &OnEnable, kInit);
+  records[kRecLimiterEnable].Init(this, &params, nullptr, 0.0f, 1.0f, 1.0f, &OnLimiterEnable, kInit);
+  records[kRecMasBus].Init(this, &params, nullptr, 0.0f, 1024.0f, 0.0f, nullptr, 0);
+
+  // The editor's last analyser choice, from the product's settings.
+  VnRtaConfig config{kRtaEnableDefault, kRtaPreDefault, 0};
+  DWORD value = 0;
+  if (ReadRegistryDword(gKelvarineInfo.settingsKey, "KVRTAEnable", &value)) config.enable = static_cast<int>(value);
+  if (ReadRegistryDword(gKelvarineInfo.settingsKey, "KVRTAPre", &value)) config.pre = static_cast<int>(value);
+  SetRtaConfig(&config);
+
+  Reset();
+  SetSmoothing(1);
+  SetTransitionLengths(scratchLength);
 }
 
-KV2Fx::~KV2Fx() { FreeParts(); }
-
-void KV2Fx::Fail(int bytes) { throw FxAllocException(bytes); }
-
-void KV2Fx::FreeParts() {
-  for (VnBiquadSection*& band : bands) {
-    FreeBiquadSection(band);
-    band = nullptr;
-  }
-  for (VnBiquadSection*& band : moveBands) {
-    FreeBiquadSection(band);
-    band = nullptr;
-  }
-  for (int group = 0; group < 2; ++group) {
-    for (int place = 0; place < 2; ++place) {
-      FreeGainRamp(moveWet[group][place]);
-      moveWet[group][place] = nullptr;
-    }
-  }
-  for (DynFx*& section : sections) {
-    delete section;
-    section = nullptr;
-  }
-  FreeBandLimitPair(bandLimit);
-  bandLimit = nullptr;
-  if (outMeter) MemFree(outMeter);
-  outMeter = nullptr;
-  LimiterFree(limiter);
-  limiter = nullptr;
-  VnGainRamp** ramps[] = {&outLevel, &eqDry, &eqWet, &stripDry, &stripWet, &limDry, &limWet};
-  for (VnGainRamp** ramp : ramps) {
-    FreeGainRamp(*ramp);
-    *ramp = nullptr;
-  }
-  MemFree(scratchMemory);
-  scratchMemory = nullptr;
-  RtaFree(rta);
-  rta = nullptr;
-}
+KV2Fx::~KV2Fx() = default;
 
 void KV2Fx::SetTransitionLengths(int frames) {
   SetTransitionLength(frames);
   const unsigned length = frames > 0 ? static_cast<unsigned>(frames) : 0u;
   for (VnBiquadSection* band : bands) BiquadSectionSetLength(band, length);
-  for (DynFx* section : sections) section->SetTransitionLength(frames);
-  VnGainRamp* ramps[] = {outLevel, eqDry, eqWet, stripDry, stripWet, limDry, limWet};
+  for (const std::unique_ptr<DynFx>& section : sections) section->SetTransitionLength(frames);
+  VnGainRamp* ramps[] = {outLevel.get(), eqDry.get(),  eqWet.get(), stripDry.get(),
+                         stripWet.get(), limDry.get(), limWet.get()};
   for (VnGainRamp* ramp : ramps) GainRampSetLength(ramp, frames);
   for (VnBiquadSection* band : moveBands) BiquadSectionSetLength(band, length);
   for (int group = 0; group < 2; ++group) {
     for (int place = 0; place < 2; ++place) {
-      GainRampSetLength(moveWet[group][place], kMoveFadeLengths * frames);
+      GainRampSetLength(moveWet[group][place].get(), kMoveFadeLengths * frames);
     }
   }
 }
@@ -229,19 +161,19 @@ void KV2Fx::DesignBand(int band) {
   const float gain = band == 0 ? static_cast<float>(DbToGain(Value(kRecEqGain))) : 1.0f;
   const VnBandSettings settings{sampleRate, Value(BandRecord(band, kFieldFreq)), Value(BandRecord(band, kFieldWidth)),
                                 Value(BandRecord(band, kFieldHeight)), gain};
-  BiquadSectionSetBand(bands[band], settings, IsSmoothing() ? 1 : 0);
+  BiquadSectionSetBand(bands[band], settings, Smooth());
 }
 
 void KV2Fx::OnBandEnable(FxParam* record, float value, Fx* owner) {
   KV2Fx* strip = Strip(owner);
   const int band = static_cast<int>(record - strip->records) / kRecordsPerBand;
-  BiquadSectionSetBypass(strip->bands[band], Truncate(value) != kBandOnValue ? 1 : 0, strip->IsSmoothing() ? 1 : 0);
+  BiquadSectionSetBypass(strip->bands[band], FxChoice(value) != kBandOnValue ? 1 : 0, strip->Smooth());
 }
 
 void KV2Fx::OnBandType(FxParam* record, float value, Fx* owner) {
   KV2Fx* strip = Strip(owner);
   const int band = static_cast<int>(record - strip->records) / kRecordsPerBand;
-  BiquadSectionSetDesign(strip->bands[band], EqTypeCode(Truncate(value)), strip->IsSmoothing() ? 1 : 0);
+  BiquadSectionSetDesign(strip->bands[band], EqTypeCode(FxChoice(value)), strip->Smooth());
 }
 
 void KV2Fx::OnBandDesign(FxParam* record, float, Fx* owner) {
@@ -254,27 +186,27 @@ void KV2Fx::OnEqGain(float, Fx* owner) { Strip(owner)->DesignBand(0); }
 
 void KV2Fx::OnBwLoFreq(float value, Fx* owner) {
   KV2Fx* strip = Strip(owner);
-  BandLimitPairSetLowPassFreq(strip->bandLimit, value, strip->IsSmoothing() ? 1 : 0);
+  BandLimitPairSetLowPassFreq(strip->bandLimit.get(), value, strip->Smooth());
 }
 
 void KV2Fx::OnBwLoEnable(float value, Fx* owner) {
   KV2Fx* strip = Strip(owner);
-  BandLimitPairSetLowPassEnable(strip->bandLimit, Truncate(value) != 0 ? 1 : 0, strip->IsSmoothing() ? 1 : 0);
+  BandLimitPairSetLowPassEnable(strip->bandLimit.get(), FxSwitchOn(value), strip->Smooth());
 }
 
 void KV2Fx::OnBwHiFreq(float value, Fx* owner) {
   KV2Fx* strip = Strip(owner);
-  BandLimitPairSetHighPassFreq(strip->bandLimit, value, strip->IsSmoothing() ? 1 : 0);
+  BandLimitPairSetHighPassFreq(strip->bandLimit.get(), value, strip->Smooth());
 }
 
 void KV2Fx::OnBwHiEnable(float value, Fx* owner) {
   KV2Fx* strip = Strip(owner);
-  BandLimitPairSetHighPassEnable(strip->bandLimit, Truncate(value) != 0 ? 1 : 0, strip->IsSmoothing() ? 1 : 0);
+  BandLimitPairSetHighPassEnable(strip->bandLimit.get(), FxSwitchOn(value), strip->Smooth());
 }
 
 void KV2Fx::OnOutputLevel(float value, Fx* owner) {
   KV2Fx* strip = Strip(owner);
-  GainRampSet(strip->outLevel, static_cast<float>(DbToGain(value)), strip->IsSmoothing() ? 1 : 0);
+  GainRampSet(strip->outLevel.get(), static_cast<float>(DbToGain(value)), strip->Smooth());
 }
 
 void KV2Fx::OnEqEnable(float, Fx* owner) {
@@ -313,32 +245,33 @@ void KV2Fx::OnLimiterEnable(float, Fx* owner) {
 bool KV2Fx::Holds(int on, int state) const { return IsSmoothing() && on == state; }
 
 void KV2Fx::JumpPair(VnGainRamp* wet, VnGainRamp* dry, int on) {
-  GainRampSetGain(wet, on ? 1.0f : 0.0f);
-  GainRampSetGain(dry, on ? 0.0f : 1.0f);
+  if (on)
+    GainRampCrossfade(wet, dry, 0);
+  else
+    GainRampCrossfade(dry, wet, 0);
 }
 
 // The wet path from its old state to the new one, the dry path the opposite way.
 void KV2Fx::FadePair(VnGainRamp* wet, VnGainRamp* dry, int on) {
-  const int smooth = IsSmoothing() ? 1 : 0;
-  GainRampSetGain(wet, on ? 0.0f : 1.0f);
-  GainRampSet(wet, on ? 1.0f : 0.0f, smooth);
-  GainRampSetGain(dry, on ? 1.0f : 0.0f);
-  GainRampSet(dry, on ? 0.0f : 1.0f, smooth);
+  if (on)
+    GainRampCrossfade(wet, dry, Smooth());
+  else
+    GainRampCrossfade(dry, wet, Smooth());
 }
 
 void KV2Fx::EqEnableFadeTask(InterpTaskFx* fx) {
   KV2Fx* strip = Strip(fx);
-  const int on = strip->Switch(kRecEqEnable);
+  const int on = FxSwitchOn(strip->Value(kRecEqEnable));
   if (!strip->enabled || strip->Holds(on, strip->eqOn)) return;
   strip->RequestTransition();
-  strip->FadePair(strip->eqWet, strip->eqDry, on);
+  strip->FadePair(strip->eqWet.get(), strip->eqDry.get(), on);
 }
 
 void KV2Fx::EqEnableSetTask(InterpTaskFx* fx) {
   KV2Fx* strip = Strip(fx);
-  strip->eqOn = strip->Switch(kRecEqEnable);
+  strip->eqOn = FxSwitchOn(strip->Value(kRecEqEnable));
   // No crossfade runs while the strip is off, so the ramps take the end state now.
-  if (!strip->enabled) strip->JumpPair(strip->eqWet, strip->eqDry, strip->eqOn);
+  if (!strip->enabled) strip->JumpPair(strip->eqWet.get(), strip->eqDry.get(), strip->eqOn);
 }
 
 // Moving the EQ past the compressors by fading it out at one place and in at the other leaves
@@ -362,8 +295,8 @@ void KV2Fx::StartEqMove() {
   }
   // Every band plays at the old place only; the copies run unheard at the new one.
   for (int group : {kCutGroup, kBoostGroup}) {
-    GainRampSetGain(moveWet[group][kLeaving], 1.0f);
-    GainRampSetGain(moveWet[group][kArriving], 0.0f);
+    GainRampSetGain(moveWet[group][kLeaving].get(), 1.0f);
+    GainRampSetGain(moveWet[group][kArriving].get(), 0.0f);
   }
   eqMoving = 1;
 }
@@ -371,7 +304,7 @@ void KV2Fx::StartEqMove() {
 void KV2Fx::EqMoveWarmTask(InterpTaskFx* fx) {
   KV2Fx* strip = Strip(fx);
   if (strip->eqMoving || !strip->eqOn || !strip->enabled) return;
-  const int to = strip->Switch(kRecEqPrePost);
+  const int to = FxSwitchOn(strip->Value(kRecEqPrePost));
   if (to == strip->eqPre) return;
   if (!strip->IsSmoothing()) {
     // At once: the bands' states were built on the signal at the old place, where the
@@ -390,23 +323,23 @@ void KV2Fx::EqMoveFadeOutTask(InterpTaskFx* fx) {
   // their look-ahead delays at the other place.
   strip->RequestTransition(kMoveFadeLengths * strip->transitionLength + strip->sections[kComp1]->DelayFrames() +
                            strip->sections[kComp2]->DelayFrames());
-  const int smooth = strip->IsSmoothing() ? 1 : 0;
-  GainRampSet(strip->moveWet[kCutGroup][kArriving], 1.0f, smooth);
-  GainRampSet(strip->moveWet[kBoostGroup][kLeaving], 0.0f, smooth);
+  const int smooth = strip->Smooth();
+  GainRampSet(strip->moveWet[kCutGroup][kArriving].get(), 1.0f, smooth);
+  GainRampSet(strip->moveWet[kBoostGroup][kLeaving].get(), 0.0f, smooth);
 }
 
 void KV2Fx::EqMoveSetTask(InterpTaskFx* fx) {
   KV2Fx* strip = Strip(fx);
-  strip->eqPre = strip->Switch(kRecEqPrePost);
+  strip->eqPre = FxSwitchOn(strip->Value(kRecEqPrePost));
 }
 
 void KV2Fx::EqMoveFadeInTask(InterpTaskFx* fx) {
   KV2Fx* strip = Strip(fx);
   if (!strip->eqMoving) return;
   strip->RequestTransition(kMoveFadeLengths * strip->transitionLength);
-  const int smooth = strip->IsSmoothing() ? 1 : 0;
-  GainRampSet(strip->moveWet[kCutGroup][kLeaving], 0.0f, smooth);
-  GainRampSet(strip->moveWet[kBoostGroup][kArriving], 1.0f, smooth);
+  const int smooth = strip->Smooth();
+  GainRampSet(strip->moveWet[kCutGroup][kLeaving].get(), 0.0f, smooth);
+  GainRampSet(strip->moveWet[kBoostGroup][kArriving].get(), 1.0f, smooth);
 }
 
 // The copies that played at the new place become the bands.
@@ -419,38 +352,38 @@ void KV2Fx::EqMoveEndTask(InterpTaskFx* fx) {
 
 void KV2Fx::StripFadeTask(InterpTaskFx* fx) {
   KV2Fx* strip = Strip(fx);
-  const int on = strip->Switch(kRecEnable);
+  const int on = FxSwitchOn(strip->Value(kRecEnable));
   if (strip->Holds(on, strip->enabled)) return;
   strip->RequestTransition();
   if (on) strip->Reset();
   strip->stripFadeIn = on;
-  strip->FadePair(strip->stripWet, strip->stripDry, on);
+  strip->FadePair(strip->stripWet.get(), strip->stripDry.get(), on);
 }
 
 void KV2Fx::StripSetTask(InterpTaskFx* fx) {
   KV2Fx* strip = Strip(fx);
-  strip->enabled = strip->Switch(kRecEnable);
+  strip->enabled = FxSwitchOn(strip->Value(kRecEnable));
 }
 
 void KV2Fx::LimiterFadeTask(InterpTaskFx* fx) {
   KV2Fx* strip = Strip(fx);
-  const int on = strip->Switch(kRecLimiterEnable);
+  const int on = FxSwitchOn(strip->Value(kRecLimiterEnable));
   if (!strip->enabled || strip->Holds(on, strip->limOn)) return;
   strip->RequestTransition();
-  if (on) LimiterReset(strip->limiter);
+  if (on) LimiterReset(strip->limiter.get());
   strip->limFadeIn = on;
-  strip->FadePair(strip->limWet, strip->limDry, on);
+  strip->FadePair(strip->limWet.get(), strip->limDry.get(), on);
 }
 
 void KV2Fx::LimiterSetTask(InterpTaskFx* fx) {
   KV2Fx* strip = Strip(fx);
-  strip->limOn = strip->Switch(kRecLimiterEnable);
-  if (!strip->enabled) strip->JumpPair(strip->limWet, strip->limDry, strip->limOn);
+  strip->limOn = FxSwitchOn(strip->Value(kRecLimiterEnable));
+  if (!strip->enabled) strip->JumpPair(strip->limWet.get(), strip->limDry.get(), strip->limOn);
 }
 
 // ---- Processing ----
 
-void KV2Fx::FeedAnalyser(float** out, int frames) { RtaAddSamples(rta, out, frames); }
+void KV2Fx::FeedAnalyser(float** out, int frames) { RtaAddSamples(rta.get(), out, frames); }
 
 void KV2Fx::EqStage(float** out, int frames) {
   const bool mainTap = rtaEnable.load(std::memory_order_relaxed) == 1 &&
@@ -465,7 +398,7 @@ void KV2Fx::EqStage(float** out, int frames) {
 void KV2Fx::ApplyOutputLevel(float** out, int frames) {
   // A settled unity gain would multiply every sample by exactly 1.
   if (outLevel->remaining == 0 && outLevel->gain == 1.0f) return;
-  GainRampProcess(outLevel, out, out, frames);
+  GainRampProcess(outLevel.get(), out, out, frames);
 }
 
 // A NaN or infinite sample is taken as silence and an absurd one limited: one bad sample from a
@@ -485,21 +418,21 @@ void KV2Fx::ProcessSteady(float** in, float** out, int frames) {
     return;
   }
   TakeInput(in, out, all, frames);
-  if (!BandLimitPairIsIdle(bandLimit)) BandLimitPairProcess(bandLimit, out, out, frames);
+  if (!BandLimitPairIsIdle(bandLimit.get())) BandLimitPairProcess(bandLimit.get(), out, out, frames);
   sections[kGate]->Process(out, out, frames);
   if (eqPre == 1) EqStage(out, frames);
   sections[kComp1]->Process(out, out, frames);
   sections[kComp2]->Process(out, out, frames);
   if (eqPre == 0) EqStage(out, frames);
   ApplyOutputLevel(out, frames);
-  if (limOn) LimiterProcess(limiter, out, out, frames);
-  PeakMeterFeed(outMeter, out, frames);
+  if (limOn) LimiterProcess(limiter.get(), out, out, frames);
+  PeakMeterFeed(outMeter.get(), out, frames);
 }
 
 void KV2Fx::EqCrossfade(float** out, int frames) {
-  GainRampProcess(eqDry, out, scratchA, frames);
+  GainRampProcess(eqDry.get(), out, scratchA, frames);
   BiquadSectionProcessChain(bands, kBandCount, out, out, frames);
-  GainRampProcess(eqWet, out, out, frames);
+  GainRampProcess(eqWet.get(), out, out, frames);
   AddChannels(out, scratchA, numInputs, frames);
 }
 
@@ -510,7 +443,7 @@ void KV2Fx::EqMoveStage(float** out, int frames, int place) {
   float* weight[2] = {moveWeight[kCutGroup], moveWeight[kBoostGroup]};
   for (int group : {kCutGroup, kBoostGroup}) {
     std::fill_n(weight[group], frames, 1.0f);
-    GainRampProcess(moveWet[group][place], &weight[group], &weight[group], frames);
+    GainRampProcess(moveWet[group][place].get(), &weight[group], &weight[group], frames);
   }
   for (int b = 0; b < kBandCount; ++b) {
     if (BiquadSectionIsBypassed(set[b])) continue;
@@ -529,9 +462,9 @@ void KV2Fx::EqMoveStage(float** out, int frames, int place) {
 // 0 or 1, so only the changing crossfade is heard.
 void KV2Fx::TransitionPiece(float** in, float** out, int frames) {
   TakeInput(in, out, numInputs + numSideChain, frames);
-  GainRampProcess(stripDry, out, scratchB, frames);
-  if (stripFadeIn) GainRampProcess(stripWet, out, out, frames);
-  BandLimitPairProcess(bandLimit, out, out, frames);
+  GainRampProcess(stripDry.get(), out, scratchB, frames);
+  if (stripFadeIn) GainRampProcess(stripWet.get(), out, out, frames);
+  BandLimitPairProcess(bandLimit.get(), out, out, frames);
   sections[kGate]->Process(out, out, frames);
   if (eqMoving)
     EqMoveStage(out, frames, moveFromPre ? kLeaving : kArriving);
@@ -544,13 +477,13 @@ void KV2Fx::TransitionPiece(float** in, float** out, int frames) {
   else if (!eqPre)
     EqCrossfade(out, frames);
   ApplyOutputLevel(out, frames);
-  GainRampProcess(limDry, out, scratchA, frames);
-  if (limFadeIn) GainRampProcess(limWet, out, out, frames);
-  LimiterProcess(limiter, out, out, frames);
-  if (!limFadeIn) GainRampProcess(limWet, out, out, frames);
+  GainRampProcess(limDry.get(), out, scratchA, frames);
+  if (limFadeIn) GainRampProcess(limWet.get(), out, out, frames);
+  LimiterProcess(limiter.get(), out, out, frames);
+  if (!limFadeIn) GainRampProcess(limWet.get(), out, out, frames);
   AddChannels(out, scratchA, numInputs, frames);
-  PeakMeterFeed(outMeter, out, frames);
-  if (!stripFadeIn) GainRampProcess(stripWet, out, out, frames);
+  PeakMeterFeed(outMeter.get(), out, frames);
+  if (!stripFadeIn) GainRampProcess(stripWet.get(), out, out, frames);
   AddChannels(out, scratchB, numInputs, frames);
 }
 
@@ -574,10 +507,12 @@ void KV2Fx::PostProcess(float**, float** out, int frames, int* result) {
 
 void KV2Fx::Settle() {
   InterpTaskFx::Settle();
-  for (VnGainRamp* ramp : {outLevel, eqDry, eqWet, stripDry, stripWet, limDry, limWet}) GainRampFinish(ramp);
+  for (VnGainRamp* ramp :
+       {outLevel.get(), eqDry.get(), eqWet.get(), stripDry.get(), stripWet.get(), limDry.get(), limWet.get()})
+    GainRampFinish(ramp);
   for (int group = 0; group < 2; ++group) {
     for (int place = 0; place < 2; ++place) {
-      GainRampFinish(moveWet[group][place]);
+      GainRampFinish(moveWet[group][place].get());
     }
   }
   bandBusy = 0;
@@ -585,15 +520,15 @@ void KV2Fx::Settle() {
 
 void KV2Fx::Reset() {
   for (VnBiquadSection* band : bands) BiquadSectionReset(band);
-  for (DynFx* section : sections) section->ResetState();
-  BandLimitPairReset(bandLimit);
-  LimiterReset(limiter);
-  PeakMeterReset(outMeter);
-  RtaReset(rta);
+  for (const std::unique_ptr<DynFx>& section : sections) section->ResetState();
+  BandLimitPairReset(bandLimit.get());
+  LimiterReset(limiter.get());
+  PeakMeterReset(outMeter.get());
+  RtaReset(rta.get());
 }
 
 void KV2Fx::SideChainChanged() {
-  for (DynFx* section : sections) section->SetSideChainChannels(numSideChain);
+  for (const std::unique_ptr<DynFx>& section : sections) section->SetSideChainChannels(numSideChain);
 }
 
 // ---- Analyser and read-outs ----
@@ -604,7 +539,7 @@ int KV2Fx::RtaFeed(void* context, float** channels, int frames, int channelCount
   // The analyser reads one buffer per strip channel; a narrower tap repeats its last one.
   float* feed[kMaxScratchChannels];
   for (int c = 0; c < strip->numInputs; ++c) feed[c] = channels[std::min(c, channelCount - 1)];
-  RtaAddSamples(strip->rta, feed, frames);
+  RtaAddSamples(strip->rta.get(), feed, frames);
   return 0;
 }
 
@@ -629,7 +564,7 @@ VnRtaConfig KV2Fx::RtaConfigNow() const {
 }
 
 void KV2Fx::ReadAnalyser(float* levels, int* ok) {
-  const int got = levels ? RtaReadLevels(rta, levels) : 0;
+  const int got = levels ? RtaReadLevels(rta.get(), levels) : 0;
   if (ok) *ok = got;
 }
 
@@ -657,20 +592,20 @@ void KV2Fx::ReadSectionGain(int section, VnMeterReading* reading) {
 
 void KV2Fx::ReadOutputMeter(VnMeterReading* reading) {
   if (!reading) return;
-  reading->valid = PeakMeterTakeValid(outMeter);
+  reading->valid = PeakMeterTakeValid(outMeter.get());
   if (outMeter->channels < 2) {
-    reading->a = reading->b = PeakToDb(PeakMeterReadMax(outMeter));
+    reading->a = reading->b = MeterDb(PeakMeterReadMax(outMeter.get()));
   } else {
-    reading->a = PeakToDb(PeakMeterReadChannel(outMeter, 0));
-    reading->b = PeakToDb(PeakMeterReadChannel(outMeter, 1));
+    reading->a = MeterDb(PeakMeterReadChannel(outMeter.get(), 0));
+    reading->b = MeterDb(PeakMeterReadChannel(outMeter.get(), 1));
   }
 }
 
 void KV2Fx::ReadLimiterMeter(VnMeterReading* reading) {
   if (!reading) return;
   float db = kMeterFloorDb;
-  reading->valid = LimiterReadMeter(limiter, &db);
+  reading->valid = LimiterReadMeter(limiter.get(), &db);
   reading->a = reading->valid ? db : kMeterFloorDb;
 }
 
-int KV2Fx::LimiterDelay() const { return LimiterDelayFrames(limiter); }
+int KV2Fx::LimiterDelay() const { return LimiterDelayFrames(limiter.get()); }

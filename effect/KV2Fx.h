@@ -5,7 +5,7 @@
 // over two when the EQ changes place.
 //
 // Threads: construction and destruction where the effect is initialised and released (they
-// allocate; a failed allocation throws FxAllocException after freeing what was built).
+// allocate; a failed allocation throws FxAllocException, and the parts built so far go with it).
 // Processing, parameter application and tasks run on the audio thread and never allocate.
 // SetRtaConfig and the Read... functions come from the editor's thread through the effect's
 // messages; they touch only atomics and the meters' own lock-free read-outs.
@@ -16,19 +16,22 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 
+#include "common/util/VnAlloc.h"
 #include "effect/VnMeterReading.h"
 #include "effect/VnRtaConfig.h"
+#include "effect/dsp/FxOwner.h"
 #include "effect/dsp/FxParam.h"
 #include "effect/dsp/InterpTaskFx.h"
+#include "effect/dsp/VnBandLimitPair.h"
+#include "effect/dsp/VnBiquadSection.h"
+#include "effect/dsp/VnGainRamp.h"
+#include "effect/dsp/VnLimiter.h"
+#include "effect/dsp/VnPeakMeter.h"
+#include "effect/dsp/VnRta.h"
 
 class DynFx;
-struct VnBandLimitPair;
-struct VnBiquadSection;
-struct VnGainRamp;
-struct VnLimiter;
-struct VnPeakMeter;
-struct VnRta;
 
 class KV2Fx : public InterpTaskFx {
  public:
@@ -37,8 +40,6 @@ class KV2Fx : public InterpTaskFx {
   static constexpr int kBandCount = 10;
   static constexpr int kRecordsPerBand = 5;
   static constexpr int kMaxScratchChannels = 8;
-  // Every crossfade of the strip and its sections lasts this long.
-  static constexpr double kTransitionSeconds = 0.004;
 
   // Record indices. A band's records are at kRecordsPerBand * band + BandField.
   enum BandField { kFieldEnable, kFieldType, kFieldFreq, kFieldWidth, kFieldHeight };
@@ -125,11 +126,7 @@ class KV2Fx : public InterpTaskFx {
   enum { kCutGroup, kBoostGroup };
   enum { kLeaving, kArriving };
 
-  void FreeParts();
-  [[noreturn]] void Fail(int bytes);
   float Value(int record) const { return records[record].Value(); }
-  // A switch value read as on/off: truncated toward zero.
-  int Switch(int record) const { return static_cast<int>(records[record].Value()) != 0 ? 1 : 0; }
   void DesignBand(int band);
   // Copies count channels from in to out, bounded and with the denormal guard.
   void TakeInput(float** in, float** out, int count, int frames);
@@ -177,18 +174,21 @@ class KV2Fx : public InterpTaskFx {
   int eqOn = 1;
   int limOn = 0;
   int bandBusy = 0;
+  // The EQ bands' sections: the first ten play as bands, the others serve an EQ move as its
+  // moveBands. The two views swap when a move ends; these owners stay where they are.
+  VnBiquadSectionPtr bandSections[2 * kBandCount];
   VnBiquadSection* bands[kBandCount] = {};
-  DynFx* sections[kSectionCount] = {};
-  VnPeakMeter* outMeter = nullptr;
-  VnGainRamp* outLevel = nullptr;
-  VnBandLimitPair* bandLimit = nullptr;
-  VnLimiter* limiter = nullptr;
-  VnGainRamp* eqDry = nullptr;
-  VnGainRamp* eqWet = nullptr;
-  VnGainRamp* stripDry = nullptr;
-  VnGainRamp* stripWet = nullptr;
-  VnGainRamp* limDry = nullptr;
-  VnGainRamp* limWet = nullptr;
+  std::unique_ptr<DynFx> sections[kSectionCount];
+  VnPeakMeterPtr outMeter;
+  VnGainRampPtr outLevel;
+  VnBandLimitPairPtr bandLimit;
+  VnLimiterPtr limiter;
+  VnGainRampPtr eqDry;
+  VnGainRampPtr eqWet;
+  VnGainRampPtr stripDry;
+  VnGainRampPtr stripWet;
+  VnGainRampPtr limDry;
+  VnGainRampPtr limWet;
   int stripFadeIn = 1;
   int limFadeIn = 1;
   // An EQ move runs: the bands play at the place they leave (bands) and at the one they go to
@@ -199,14 +199,14 @@ class KV2Fx : public InterpTaskFx {
   int moveGroup[kBandCount] = {};
   // Per band group (kCutGroup, kBoostGroup) and place (kLeaving, kArriving) the weight of the
   // bands at that place, and a piece's worth of those weights per group.
-  VnGainRamp* moveWet[2][2] = {};
+  VnGainRampPtr moveWet[2][2];
   float* moveWeight[2] = {};
   int scratchLength = 0;
-  float* scratchMemory = nullptr;
+  FxOwner<float, MemFree> scratchMemory;
   float* scratchA[kMaxScratchChannels] = {};
   float* scratchB[kMaxScratchChannels] = {};
   FxParam records[kRecordCount];
-  VnRta* rta = nullptr;
+  VnRtaPtr rta;
   std::atomic<int> rtaEnable{0};
   std::atomic<int> rtaPre{1};
   std::atomic<int> rtaScTarget{0};

@@ -2,6 +2,8 @@
 // index; presets, the factory table and the legacy converter all use this order.
 #pragma once
 
+#include "effect/dsp/DynModes.h"
+
 inline constexpr int kKvParamCount = 103;
 // The layout version written with every whole preset of this product.
 inline constexpr int kKvPresetVersion = 547;
@@ -72,15 +74,12 @@ enum KvEqType {
 
 enum KvKnee { kKneeSoft = 0, kKneeMedium = 1, kKneeHard = 2 };
 
-// Dynamics Mode values; the gate offers the first two only.
-enum KvDynMode { kModeClean = 0, kModeCleanRms = 1, kModeVintage = 2, kModeVintageRms = 3, kModeVintageWarm = 4 };
+// Dynamics Mode values: DynMode (kModeClean ... kModeVintageWarm); the gate offers the first two.
 
 // Look values: 0, 1, 2 and 5 ms of look-ahead.
 enum KvLook { kLookOff = 0, kLook1Ms = 1, kLook2Ms = 2, kLook5Ms = 3 };
 
-// SC Mode values: side chain off, fed from the section's input or the external input, through
-// the side-chain EQ, compressed, or inverted.
-enum KvScMode { kScOff = 0, kScInEq, kScInCmp, kScInInv, kScExEq, kScExCmp, kScExInv };
+// SC Mode values: DynScMode from kScOff to kScExInv.
 
 // EQ Pre/Post values: Pre puts the EQ before the compressors.
 enum KvEqPlace { kEqPost = 0, kEqPre = 1 };

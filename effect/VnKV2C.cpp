@@ -14,6 +14,8 @@
 #include "effect/dsp/DelayBank.h"
 #include "effect/dsp/DynFx.h"
 #include "effect/dsp/FxAlloc.h"
+#include "effect/dsp/FxParam.h"
+#include "effect/dsp/FxTime.h"
 #include "effect/dsp/VnDynCurve.h"
 
 namespace {
@@ -42,13 +44,8 @@ FxParam* RecordOf(KV2Fx* strip, const KvBinding& binding) {
   return nullptr;
 }
 
-// A switch or choice value as its users read it: truncated toward zero.
-int Whole(float value) { return static_cast<int>(value); }
-
 // The look-ahead delay line's length for a Look value, as the dynamics engines size it.
-int LookAheadFrames(float sampleRate, float look) {
-  return static_cast<int>(static_cast<double>(sampleRate) * static_cast<double>(LookAheadMs(Whole(look))) / 1000.0);
-}
+int LookAheadFrames(float sampleRate, float look) { return MsToFrames(sampleRate, LookAheadMs(FxChoice(look))); }
 
 }  // namespace
 
@@ -162,10 +159,10 @@ int VnKV2C::GetLatency() {
   const float rate = config.sampleRate;
   int frames = 0;
   for (KvDynSection section : kSections) {
-    if (Whole(params[KvDynIndex(section, kDynEnable)].GetValue()) == 0) continue;
+    if (FxSwitchOn(params[KvDynIndex(section, kDynEnable)].GetValue()) == 0) continue;
     frames += LookAheadFrames(rate, params[KvDynIndex(section, kDynLook)].GetValue());
   }
-  if (Whole(params[kKvLimiterEnable].GetValue()) != 0) frames += Strip()->LimiterDelay();
+  if (FxSwitchOn(params[kKvLimiterEnable].GetValue()) != 0) frames += Strip()->LimiterDelay();
   return frames;
 }
 

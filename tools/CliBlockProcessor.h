@@ -1,7 +1,7 @@
 // What a command-line run hands each block of the file to. The run reads the input, gives the
 // processor planar blocks of the file's audio and writes what comes back; it knows nothing of
-// what does the processing (today the in-process effect host adapter; a plug-in module loaded
-// from a file could stand in its place).
+// what does the processing (the in-process effect host adapter, or a VST 2 module loaded from
+// a file: CliVstEffect).
 #pragma once
 
 class CliBlockProcessor {

@@ -23,14 +23,17 @@
 #include "common/VnPresetMgr.h"
 #include "common/VnfxC.h"
 #include "common/util/VnGlobals.h"
+#include "common/util/VnRegistry.h"
 #include "effect/dsp/Fx.h"
 #include "platform/win32/desktop.h"
 #include "platform/win32/win32_system.h"
 #include "tools/CliBlockProcessor.h"
+#include "tools/CliEditorHost.h"
 #include "tools/CliFileLoop.h"
 #include "tools/CliOutputFile.h"
 #include "tools/CliParamText.h"
 #include "tools/CliReport.h"
+#include "tools/CliVstEffect.h"
 
 namespace {
 
@@ -48,6 +51,7 @@ const char* const kUsage =
     "usage: %1$s [options] INPUT OUTPUT [\"NAME=VALUE\" ...]\n"
     "       %1$s --list-presets [--preset-file FILE]\n"
     "       %1$s --list-params [--preset NAME | --preset-file FILE] [\"NAME=VALUE\" ...]\n"
+    "       %1$s --editor-png FILE [options] [\"NAME=VALUE\" ...]\n"
     "       %1$s -h | --help | --version\n"
     "\n"
     "Runs INPUT (WAV or FLAC, %2$d to %3$d Hz, mono or stereo) through the channel strip and\n"
@@ -61,6 +65,18 @@ const char* const kUsage =
     "  --preset-file FILE    presets from FILE instead (its first one without --preset)\n"
     "  --set \"NAME=VALUE\"    sets a parameter after the preset (or give NAME=VALUE after\n"
     "                        OUTPUT); NAME as --list-params shows it\n"
+    "  --vst PATH            runs the file through the VST 2 module PATH instead, loaded and\n"
+    "                        driven as a VST 2 host does. A module with this effect's\n"
+    "                        parameters (its own VST module and the module's variants) takes\n"
+    "                        --preset, --preset-file and NAME=VALUE as above, set through its\n"
+    "                        parameters; for any other module --preset names one of its\n"
+    "                        programs (by name or number) and settings are refused. The\n"
+    "                        meters and the analyser are reported without --vst only\n"
+    "  --editor-png FILE     opens the editor of the run's instance (after the preset and the\n"
+    "                        settings; after the file when one is processed), paints it and\n"
+    "                        writes its picture to FILE; without INPUT and OUTPUT only the\n"
+    "                        picture is made. The images come from \"GuiPath\" in the settings\n"
+    "                        file, else from the build's image folder\n"
     "  --block N             frames per process call, 1 to %4$d (default %5$d)\n"
     "  --home DIR            where the settings file, the application data and the user preset\n"
     "                        file live (default: $KV_HOME, else ~/.kelvarine5)\n"
@@ -87,6 +103,8 @@ struct Options {
   std::string preset;
   std::string presetFile;
   std::string home;
+  std::string vst;
+  std::string editorPng;
   std::vector<std::string> settings;
   int block = kDefaultBlock;
   bool listPresets = false;
@@ -127,6 +145,14 @@ bool ParseOptions(int argc, const char* const* argv, Options* o, FILE* err) {
       o->listParams = true;
     } else if (arg == "--quiet" || arg == "-q") {
       o->quiet = true;
+    } else if (arg == "--vst" || arg == "--editor-png") {
+      const char* v = value(arg == "--vst" ? "a module file" : "a file to write");
+      if (!v) return false;
+      if (!*v) {
+        std::fprintf(err, "error: %s needs a file name\n", arg.c_str());
+        return false;
+      }
+      (arg == "--vst" ? o->vst : o->editorPng) = v;
     } else if (arg == "--preset" || arg == "--preset-file" || arg == "--set" || arg == "--home") {
       const char* v = value(arg == "--preset-file" ? "a file" : arg == "--home" ? "a folder" : "a value");
       if (!v) return false;
@@ -159,6 +185,11 @@ bool ParseOptions(int argc, const char* const* argv, Options* o, FILE* err) {
     return false;
   }
   if (o->listPresets || o->listParams) {
+    if (!o->vst.empty() || !o->editorPng.empty()) {
+      std::fprintf(err, "error: the lists show this program's own presets and parameters; they take no %s\n",
+                   o->vst.empty() ? "--editor-png" : "--vst");
+      return false;
+    }
     for (const std::string& p : positional) {
       if (p.find('=') == std::string::npos) {
         std::fprintf(err, "error: the list options take no files ('%s')\n", p.c_str());
@@ -174,8 +205,16 @@ bool ParseOptions(int argc, const char* const* argv, Options* o, FILE* err) {
     }
     return true;
   }
+  // A picture alone: every word left is a setting.
+  const bool onlySettings = std::all_of(positional.begin(), positional.end(),
+                                        [](const std::string& p) { return p.find('=') != std::string::npos; });
+  if (!o->editorPng.empty() && onlySettings) {
+    o->settings.insert(o->settings.end(), positional.begin(), positional.end());
+    return true;
+  }
   if (positional.size() != 2) {
-    std::fprintf(err, "error: give one INPUT and one OUTPUT file\n");
+    std::fprintf(err, "error: give one INPUT and one OUTPUT file%s\n",
+                 o->editorPng.empty() ? "" : " (or none for the editor's picture alone)");
     return false;
   }
   o->input = positional[0];
@@ -703,67 +742,271 @@ class AdapterProcessor : public CliBlockProcessor {
   std::vector<float> spareOut_[Fx::kMaxChannels];
 };
 
-void PrintReport(VnFxHostC& host, CliReport* report, FILE* out) {
-  const int latency = host.GetEffect()->GetLatency();
+void PrintLatency(int latency, float rate, FILE* out) {
   std::fprintf(out, "latency: %s (%s ms)\n", CliPlural(latency, "frame").c_str(),
-               CliFixed(1000.0 * latency / host.GetSampleRate(), 2).c_str());
-  if (report) report->Print(host, out);
+               CliFixed(1000.0 * latency / rate, 2).c_str());
 }
 
+// --- A VST 2 module ---
+
+// Whether the module's parameters are the in-process instance's: as many, each named as the
+// instance names it (cut to the module's short names).
+bool HasTheseParameters(CliVstEffect& vst, VnFxHostC& host) {
+  if (vst.ParamCount() != host.GetParamCount()) return false;
+  for (int i = 0; i < host.GetParamCount(); ++i) {
+    const std::string shortName = vst.ParamName(i);
+    char name[kNameSize] = "";
+    host.GetParamName(i, name, sizeof name);
+    if (shortName.empty() || std::string(name).compare(0, shortName.size(), shortName) != 0) return false;
+  }
+  return true;
+}
+
+// The preset and settings the in-process instance took, handed to the module as a host hands
+// automation to a plug-in: the normalised value of every parameter the module does not hold
+// already, in index order (a band's Type before its Width, so the Width lands in the range its
+// Type gives). Values left alone keep their units exactly. The module must hold what it was
+// sent.
+bool SendValues(VnFxHostC& host, CliVstEffect& vst, const std::string& path, FILE* err) {
+  constexpr float kTolerance = 1e-5f;
+  for (int i = 0; i < host.GetParamCount(); ++i) {
+    float value = 0.0f;
+    if (host.GetNormalized(i, &value) == VnFxOk && vst.GetParameter(i) != value) vst.SetParameter(i, value);
+  }
+  for (int i = 0; i < host.GetParamCount(); ++i) {
+    float value = 0.0f;
+    if (host.GetNormalized(i, &value) != VnFxOk) continue;
+    const float held = vst.GetParameter(i);
+    if (std::fabs(held - value) > kTolerance) {
+      std::fprintf(err, "error: the VST module '%s' did not take the value of '%s' (sent %g, holds %g)\n", path.c_str(),
+                   DescribeParam(host, i).name.c_str(), value, held);
+      return false;
+    }
+  }
+  return true;
+}
+
+// --preset for a module with parameters of its own: one of its programs, by name (exactly,
+// then in any case) or number. Presets files and settings speak this product's parameters.
+bool ApplyProgram(CliVstEffect& vst, const Options& o, const VnProductDesc* desc, FILE* out, FILE* err) {
+  if (!o.presetFile.empty() || !o.settings.empty()) {
+    std::fprintf(err,
+                 "error: %s sets parameters of %s; the VST module '%s' has other parameters (--preset chooses "
+                 "one of its programs)\n",
+                 o.presetFile.empty() ? "NAME=VALUE" : "--preset-file", desc->name, o.vst.c_str());
+    return false;
+  }
+  const std::vector<std::string> names = vst.ProgramNames();
+  int chosen = -1;
+  if (o.preset.empty()) {
+    chosen = names.empty() ? -1 : 0;
+  } else {
+    const std::string wanted = PrintableText(o.preset);
+    for (size_t p = 0; p < names.size() && chosen < 0; ++p)
+      if (PrintableText(names[p]) == wanted) chosen = static_cast<int>(p);
+    for (size_t p = 0; p < names.size() && chosen < 0; ++p)
+      if (EqualsIgnoringCase(PrintableText(names[p]), wanted)) chosen = static_cast<int>(p);
+    int number = -1;
+    if (chosen < 0 && ParseInt(o.preset, &number) && number < static_cast<int>(names.size())) chosen = number;
+    if (chosen < 0) {
+      constexpr size_t kShown = 16;
+      std::string list;
+      for (size_t p = 0; p < names.size() && p < kShown; ++p)
+        list += (p ? ", " : "") + std::to_string(p) + " \"" + PrintableText(names[p]) + "\"";
+      if (names.size() > kShown) list += ", ... (" + std::to_string(names.size()) + " in all)";
+      std::fprintf(err, "error: the VST module '%s' has no program '%s'; %s%s\n", o.vst.c_str(), o.preset.c_str(),
+                   names.empty() ? "it has no programs" : "its programs: ", list.c_str());
+      return false;
+    }
+  }
+  if (chosen < 0) return true;
+  vst.SetProgram(chosen);
+  std::fprintf(out, "preset: program %d \"%s\" of the VST module\n", chosen,
+               PrintableText(names[static_cast<size_t>(chosen)]).c_str());
+  return true;
+}
+
+// --- The editor's picture ---
+
+// The editor's images: the settings' "GuiPath", else the build's image folder.
+void PointAtImages(const VnProductDesc* desc) {
+  if (!desc->productInfo || !desc->productInfo->settingsKey) return;
+  char folder[MAX_PATH] = "";
+  DWORD size = sizeof folder;
+  if (ReadRegistryString(desc->productInfo->settingsKey, "GuiPath", folder, &size) && folder[0]) return;
+  WriteRegistryString(desc->productInfo->settingsKey, "GuiPath", KV_IMAGE_DIR "/");
+}
+
+// Opens the editor of the run's instance (the module's, or the in-process one's), paints it
+// and writes what its window shows. The editor is closed again before the instance.
+bool WriteEditorPicture(VnFxHostC& host, CliVstEffect* vst, CliOutputFile& picture, const Options& o, FILE* out,
+                        FILE* err) {
+  PointAtImages(host.GetPlugin()->desc);
+  std::string problem;
+  std::unique_ptr<CliEditorHost> editor;
+  HWND window = nullptr;
+  if (vst) {
+    if (vst->OpenEditor(&problem)) window = vst->EditorHostWindow();
+  } else {
+    editor = std::make_unique<CliEditorHost>(host);
+    if (editor->Open(&problem)) window = editor->HostWindow();
+  }
+  if (!window) {
+    std::fprintf(err, "error: no picture of the editor: %s\n", problem.c_str());
+    return false;
+  }
+  // Whatever is still invalid is painted before the window is read.
+  desktop::PumpMessages();
+  const desktop::WindowImage image = desktop::CaptureWindow(window);
+  const int fd = picture.CreateTemporary(&problem);
+  if (fd < 0) {
+    std::fprintf(err, "error: %s\n", problem.c_str());
+    return false;
+  }
+  close(fd);
+  if (!desktop::SaveWindowPng(window, picture.TemporaryPath())) {
+    picture.Discard();
+    std::fprintf(err, "error: cannot write the picture '%s'\n", o.editorPng.c_str());
+    return false;
+  }
+  if (vst) vst->CloseEditor();
+  editor.reset();
+  if (!picture.Commit(&problem)) {
+    std::fprintf(err, "error: %s\n", problem.c_str());
+    return false;
+  }
+  std::fprintf(out, "editor picture: %s (%d x %d)\n", o.editorPng.c_str(), image.width, image.height);
+  return true;
+}
+
+// One run: the instance (in-process, or a VST 2 module's) opened at the input's rate and
+// layout, the preset and settings applied, the file processed, the report, then the editor's
+// picture. Without files only the picture is made, at the product's default rate in stereo.
 int ProcessFile(VnPluginC* plugin, CliReport* report, const Options& o, const HostEnvironment& env, FILE* out,
                 FILE* err) {
+  const VnProductDesc* desc = plugin->desc;
+  const bool withFiles = !o.input.empty();
   InputAudio input;
-  if (!OpenInput(o.input, &input, err)) return kCliFailed;
-  const SF_INFO& inInfo = input.info;
-  const int outFormat = OutputFormat(o.output);
-  if (!outFormat) {
-    std::fprintf(err, "error: '%s': the output must end in .wav or .flac\n", o.output.c_str());
-    return kCliFailed;
-  }
+  SF_INFO inInfo{};
+  int outFormat = 0;
   CliOutputFile output;
   std::string problem;
-  if (!output.Check(o.output, o.input, &problem)) {
-    std::fprintf(err, "error: %s\n", problem.c_str());
-    return kCliFailed;
+  if (withFiles) {
+    if (!OpenInput(o.input, &input, err)) return kCliFailed;
+    inInfo = input.info;
+    outFormat = OutputFormat(o.output);
+    if (!outFormat) {
+      std::fprintf(err, "error: '%s': the output must end in .wav or .flac\n", o.output.c_str());
+      return kCliFailed;
+    }
+    if (!output.Check(o.output, o.input, &problem)) {
+      std::fprintf(err, "error: %s\n", problem.c_str());
+      return kCliFailed;
+    }
+  } else {
+    inInfo.samplerate = static_cast<int>(desc->defaultSampleRate);
+    inInfo.channels = 2;
+  }
+  CliOutputFile picture;
+  if (!o.editorPng.empty()) {
+    if (!picture.Check(o.editorPng, o.input, &problem)) {
+      std::fprintf(err, "error: --editor-png: %s\n", problem.c_str());
+      return kCliFailed;
+    }
+    if (withFiles && picture.Target() == output.Target()) {
+      std::fprintf(err, "error: --editor-png: '%s' is OUTPUT; write the picture to another file\n",
+                   o.editorPng.c_str());
+      return kCliFailed;
+    }
   }
 
+  std::unique_ptr<CliVstEffect> vst;
+  if (!o.vst.empty()) {
+    vst = std::make_unique<CliVstEffect>();
+    if (!vst->Load(o.vst, &problem)) {
+      std::fprintf(err, "error: %s\n", problem.c_str());
+      return kCliFailed;
+    }
+  }
+  // The in-process instance: the run's effect, and with a module the parameter table that
+  // names, parses and converts what the module is sent.
   VnFxHostC host(plugin);
   int mode = 0;
   if (!OpenHost(host, inInfo, &mode, err)) return kCliFailed;
-  std::fprintf(out, "%s: %s -> %s\n", plugin->desc->name ? plugin->desc->name : "effect", o.input.c_str(),
-               o.output.c_str());
-  std::fprintf(out, "format: %d Hz, %d channel%s, I/O mode %s, block %d, %s (%s s)\n", inInfo.samplerate,
-               inInfo.channels, inInfo.channels == 1 ? "" : "s", ModeText(mode), o.block,
-               CliPlural(static_cast<long long>(inInfo.frames), "frame").c_str(),
-               CliFixed(inInfo.frames / static_cast<double>(inInfo.samplerate), 2).c_str());
-  PresetCatalog catalog(plugin->desc);
-  if (!BuildCatalog(o, env, plugin->desc, &catalog, err) || !ApplyPreset(host, o, catalog, out, err) ||
-      !ApplySettings(host, o.settings, out, err))
+  const bool sameParameters = !vst || HasTheseParameters(*vst, host);
+  if (vst) {
+    std::fprintf(out, "VST module: %s: \"%s\" by \"%s\", id %s, %s%s, %s\n", o.vst.c_str(), vst->Name().c_str(),
+                 vst->Vendor().c_str(), vst->IdText().c_str(), CliPlural(vst->ParamCount(), "parameter").c_str(),
+                 sameParameters ? (std::string(" (") + desc->name + "'s)").c_str() : "",
+                 CliPlural(vst->ProgramCount(), "program").c_str());
+    if (!sameParameters && !o.editorPng.empty()) {
+      std::fprintf(err, "error: --editor-png opens the editors of %s modules only; '%s' is another effect\n",
+                   desc->name, o.vst.c_str());
+      return kCliFailed;
+    }
+    if (!vst->Open(inInfo.channels, static_cast<float>(inInfo.samplerate), o.block, &problem)) {
+      std::fprintf(err, "error: %s\n", problem.c_str());
+      return kCliFailed;
+    }
+  }
+  if (withFiles) {
+    const std::string name = vst ? vst->Name() : desc->name ? desc->name : "effect";
+    std::fprintf(out, "%s: %s -> %s\n", name.empty() ? "effect" : name.c_str(), o.input.c_str(), o.output.c_str());
+    const std::string layout =
+        vst ? "pins " + std::to_string(vst->ConnectedInputs()) + " in, " + std::to_string(vst->ConnectedOutputs()) +
+                  " out"
+            : std::string("I/O mode ") + ModeText(mode);
+    std::fprintf(out, "format: %d Hz, %d channel%s, %s, block %d, %s (%s s)\n", inInfo.samplerate, inInfo.channels,
+                 inInfo.channels == 1 ? "" : "s", layout.c_str(), o.block,
+                 CliPlural(static_cast<long long>(inInfo.frames), "frame").c_str(),
+                 CliFixed(inInfo.frames / static_cast<double>(inInfo.samplerate), 2).c_str());
+  }
+  if (sameParameters) {
+    PresetCatalog catalog(desc);
+    if (!BuildCatalog(o, env, desc, &catalog, err) || !ApplyPreset(host, o, catalog, out, err) ||
+        !ApplySettings(host, o.settings, out, err))
+      return kCliFailed;
+    if (vst && !SendValues(host, *vst, o.vst, err)) return kCliFailed;
+  } else if (!ApplyProgram(*vst, o, desc, out, err)) {
     return kCliFailed;
+  }
+  if (vst) vst->Resume();
 
-  OutputAudio result(output);
-  if (!result.Open(o.output, outFormat, inInfo.samplerate, host.GetNumOutputs(), err)) return kCliFailed;
-  if (report) report->Start(host);
+  CliFileLoopResult run;
+  if (withFiles) {
+    OutputAudio result(output);
+    AdapterProcessor adapter(host, report, o.block);
+    CliBlockProcessor& processor = vst ? static_cast<CliBlockProcessor&>(*vst) : adapter;
+    if (!result.Open(o.output, outFormat, inInfo.samplerate, processor.OutputCount(), err)) return kCliFailed;
+    if (report && !vst) report->Start(host);
+    CliFileLoopSettings loop;
+    loop.block = o.block;
+    loop.countClipped = (outFormat & SF_FORMAT_SUBMASK) != SF_FORMAT_FLOAT;
+    loop.showProgress = !o.quiet && inInfo.frames > kProgressAfterSeconds * inInfo.samplerate;
+    loop.progress = err;
+    loop.inputName = o.input;
+    loop.outputName = o.output;
+    run = RunFileLoop(input.file.get(), inInfo, result.File(), processor, loop);
+    if (!run.error.empty()) return result.Fail(run.error, err);
+    if (!result.Commit(o.output, err)) return kCliFailed;
 
-  AdapterProcessor processor(host, report, o.block);
-  CliFileLoopSettings loop;
-  loop.block = o.block;
-  loop.countClipped = (outFormat & SF_FORMAT_SUBMASK) != SF_FORMAT_FLOAT;
-  loop.showProgress = !o.quiet && inInfo.frames > kProgressAfterSeconds * inInfo.samplerate;
-  loop.progress = err;
-  loop.inputName = o.input;
-  loop.outputName = o.output;
-  const CliFileLoopResult run = RunFileLoop(input.file.get(), inInfo, result.File(), processor, loop);
-  if (!run.error.empty()) return result.Fail(run.error, err);
-  if (!result.Commit(o.output, err)) return kCliFailed;
-
-  PrintReport(host, report, out);
-  if (run.clippedSamples > 0)
-    std::fprintf(err, "warning: %s clipped in '%s' (24-bit), up to %s dB over full scale\n",
-                 CliPlural(run.clippedSamples, "sample").c_str(), o.output.c_str(),
-                 CliFixed(20.0 * std::log10(run.clippedPeak), 1).c_str());
-  std::fprintf(out, "written: %s (%s, %s)\n", o.output.c_str(), CliPlural(run.frames, "frame").c_str(),
-               CliPlural(processor.OutputCount(), "channel").c_str());
+    if (vst) {
+      PrintLatency(vst->Latency(), static_cast<float>(inInfo.samplerate), out);
+    } else {
+      PrintLatency(host.GetEffect()->GetLatency(), host.GetSampleRate(), out);
+      if (report) report->Print(host, out);
+    }
+    if (run.clippedSamples > 0)
+      std::fprintf(err, "warning: %s clipped in '%s' (24-bit), up to %s dB over full scale\n",
+                   CliPlural(run.clippedSamples, "sample").c_str(), o.output.c_str(),
+                   CliFixed(20.0 * std::log10(run.clippedPeak), 1).c_str());
+    std::fprintf(out, "written: %s (%s, %s)\n", o.output.c_str(), CliPlural(run.frames, "frame").c_str(),
+                 CliPlural(processor.OutputCount(), "channel").c_str());
+  }
+  if (!o.editorPng.empty() && !WriteEditorPicture(host, vst.get(), picture, o, out, err)) {
+    if (withFiles) std::fprintf(err, "(%s was written)\n", o.output.c_str());
+    return kCliFailed;
+  }
   return kCliOk;
 }
 

@@ -6,7 +6,14 @@
 // CliBlockProcessor), writes the result and prints the latency and what the product's report
 // adds (CliReport; for this product KvCliReport: the meters and the analyser's band levels).
 //
+// With --vst PATH the run's instance is a VST 2 module loaded by path and driven as a VST 2
+// host drives it (CliVstEffect); the in-process instance then only names, parses and converts
+// the values the module is sent. --editor-png FILE opens the instance's editor after the run
+// and writes its picture (in-process through CliEditorHost, or the module's own editor).
+//
 //   kelvarine5-cli [options] INPUT OUTPUT ["NAME=VALUE" ...]
+//   kelvarine5-cli --vst Kelvarine_5.so [options] INPUT OUTPUT ["NAME=VALUE" ...]
+//   kelvarine5-cli --editor-png FILE [options] ["NAME=VALUE" ...]
 //   kelvarine5-cli --list-presets | --list-params
 //
 // A run does what it was asked or refuses with a message and changes nothing: values are

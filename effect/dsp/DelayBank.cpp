@@ -5,7 +5,7 @@
 namespace {
 
 constexpr int kMaxLines = 64;
-constexpr float kLookAheadTable[kLookAheadCount] = {0.0f, 1.0f, 2.0f, 5.0f};
+constexpr float kLookAheadTable[kLookAheadCount] = {0.0f, 1.0f, 2.0f, kMaxLookAheadMs};
 
 }  // namespace
 

@@ -8,14 +8,16 @@
 // meter reads may come from the user-interface thread (see DynSideChainTap and the meters).
 #pragma once
 
+#include "common/util/VnAlloc.h"
 #include "effect/dsp/DelayBank.h"
-#include "effect/dsp/DynSideChainTap.h"
 #include "effect/dsp/DynGainComputer.h"
+#include "effect/dsp/DynMix.h"
+#include "effect/dsp/DynSideChainTap.h"
+#include "effect/dsp/FxOwner.h"
 #include "effect/dsp/FxParam.h"
 #include "effect/dsp/HalfWaveDetectorGroup.h"
 #include "effect/dsp/InterpTaskFx.h"
 #include "effect/dsp/VnBiquadSection.h"
-#include "effect/dsp/VnGainRamp.h"
 
 class DynCFx : public InterpTaskFx {
  public:
@@ -24,15 +26,6 @@ class DynCFx : public InterpTaskFx {
   static constexpr int kTaskCapacity = 6;
   static constexpr float kHopMs = 1.5f;
   static constexpr int kDetectorBins = 4;
-
-  // Side-chain modes (the value truncated toward zero). The compare and invert modes behave
-  // like the plain filtered ones in this engine.
-  enum SideChainMode {
-    kScOff = 0,          // own input, unfiltered
-    kScInternalEq = 1,   // 1..3: own input through the side-chain filter
-    kScExternalEq = 4,   // 4..6: the side-chain input (own input when none is connected)
-    kScLastFiltered = 6,
-  };
 
   // The bindings in declaration order (their index in Params()); the section posts its
   // values to them.
@@ -46,7 +39,7 @@ class DynCFx : public InterpTaskFx {
     kRelease,           // ms, 1..2000
     kLookAhead,         // ms, 0..5
     kPeak,              // 0 mean square, else peak
-    kSideChainMode,     // SideChainMode, 0..7
+    kSideChainMode,     // DynScMode, 0..7; compare and invert detect like the plain filtered modes
     kSideChainMonitor,  // 0..1: the output plays the side chain
     kFilterType,        // design code 0..12 of the side-chain filter
     kFilterFreq,        // Hz, 20..20000
@@ -55,7 +48,6 @@ class DynCFx : public InterpTaskFx {
   };
 
   DynCFx(float sampleRate, int channels, int gateFlag);
-  ~DynCFx() override;
 
   // Clears the filter, the detector history, the meters and the delay lines, and restarts the
   // gain computer (unity gain, a hop starting at the next frame).
@@ -86,20 +78,15 @@ class DynCFx : public InterpTaskFx {
   int Enabled() const { return enabled; }
   int Monitor() const { return monitor; }
   int Hop() const { return hop; }
-  const DynGainComputer* GainComputer() const { return gainComputer; }
+  const DynGainComputer* GainComputer() const { return gainComputer.get(); }
   const DynSideChainTap& Tap() const { return tap; }
   FxParam& Param(Binding binding) { return bindings[binding]; }
 
  private:
-  void FreeParts();
-  void Throw(int size);
   void DesignFilter();
   float Value(Binding binding) const { return bindings[binding].Value(); }
   // The source of the side chain for the current mode: own input or side-chain inputs.
   void SelectSource(float** in, int mode, float** source) const;
-  void RampPair(VnGainRamp* ramp, float from, float to);
-  // Whether a switch value leaves the steady state as it is, with nothing under way.
-  bool RestsAt(int steady, float value) const;
 
   static void OnEnable(float value, Fx* owner);
   static void OnKnee(float value, Fx* owner);
@@ -125,17 +112,14 @@ class DynCFx : public InterpTaskFx {
   int hop;
   int channelCount;
   int detectorHeard = 0;  // the detector holds signal it would lose on a change of mode
-  HalfWaveDetectorGroup* detectors = nullptr;
-  DelayBank* lookAhead = nullptr;
-  DynGainComputer* gainComputer = nullptr;
-  VnBiquadSection* filter = nullptr;
-  float* scratch = nullptr;  // per channel: side-chain buffer, then dry buffer
+  HalfWaveDetectorGroupPtr detectors;
+  DelayBankPtr lookAhead;
+  DynGainComputerPtr gainComputer;  // reads detectors
+  VnBiquadSectionPtr filter;
+  FxOwner<float, MemFree> scratch;  // per channel: side-chain buffer, then dry buffer
   float* sideChain[kHalfWaveMaxChannels] = {};
   float* dry[kHalfWaveMaxChannels] = {};
-  VnGainRamp* engineInRamp = nullptr;
-  VnGainRamp* engineOutRamp = nullptr;
-  VnGainRamp* dryRamp = nullptr;
-  VnGainRamp* monitorRamp = nullptr;
+  DynMix mix;
   FxParam bindings[kBindingCount];
   DynSideChainTap tap;
 };

@@ -2,51 +2,33 @@
 
 #include <algorithm>
 
-#include "common/util/VnAlloc.h"
 #include "effect/dsp/DelayBank.h"
-#include "effect/dsp/FxAlloc.h"
+#include "effect/dsp/DynModes.h"
+#include "effect/dsp/FxTime.h"
 #include "effect/dsp/VnBiquadDesign.h"
 #include "effect/dsp/VnDynCurve.h"
 #include "effect/dsp/VnVectorOps.h"
 
 namespace {
 
-constexpr double kTransitionSeconds = 0.004;
-
-// Mode values.
-constexpr int kModeClean = 0;
-constexpr int kModeCleanRms = 1;
-constexpr int kModeVintage = 2;
-constexpr int kModeVintageWarm = 4;
-constexpr int kGateModeMax = kModeCleanRms;
-constexpr int kModeMax = kModeVintageWarm;
-
-int Trunc(float value) { return static_cast<int>(value); }
-
 DynFx* Self(Fx* owner) { return static_cast<DynFx*>(owner); }
 DynFx* Self(InterpTaskFx* fx) { return static_cast<DynFx*>(fx); }
+
+int ScratchBytes(int channels) { return static_cast<int>(sizeof(float)) * DynFx::kBlockFrames * std::max(channels, 1); }
 
 }  // namespace
 
 DynFx::DynFx(float rate, int channels, int gate)
     : InterpTaskFx(rate, channels, channels, "DynFx", kParamCapacity, kTaskCapacity),
-      gateFlag(gate) {
-  channelCount = NumInputs();
-  try {
-    clean = new DynCFx(rate, channelCount, gate);
-    vintage = new DynVFx(rate, channelCount, gate);
-    const int scratchBytes = static_cast<int>(sizeof(float)) * kBlockFrames * std::max(channelCount, 1);
-    scratch = static_cast<float*>(MemAllocZeroed(scratchBytes));
-    if (!scratch) throw FxAllocException(scratchBytes);
-    for (int ch = 0; ch < channelCount; ++ch)
-      temp[ch] = scratch + static_cast<std::ptrdiff_t>(ch) * kBlockFrames;
-    fadeOut = NewGainRamp(channelCount);
-    fadeIn = NewGainRamp(channelCount);
-    if (!fadeOut || !fadeIn) throw FxAllocException(static_cast<int>(sizeof(VnGainRamp)));
-  } catch (...) {
-    FreeParts();
-    throw;
-  }
+      gateFlag(gate),
+      channelCount(NumInputs()),
+      clean(new DynCFx(rate, channelCount, gate)),
+      vintage(new DynVFx(rate, channelCount, gate)),
+      scratch(FxRequire<FxOwner<float, MemFree>>(static_cast<float*>(MemAllocZeroed(ScratchBytes(channelCount))),
+                                                 ScratchBytes(channelCount))),
+      fadeOut(FxRequire<VnGainRampPtr>(NewGainRamp(channelCount))),
+      fadeIn(FxRequire<VnGainRampPtr>(NewGainRamp(channelCount))) {
+  for (int ch = 0; ch < channelCount; ++ch) temp[ch] = scratch.get() + static_cast<std::ptrdiff_t>(ch) * kBlockFrames;
 
   const int init = FxParam::kInitCallback;
   FxParamList* list = &params;
@@ -63,32 +45,18 @@ DynFx::DynFx(float rate, int channels, int gate)
   bindings[kAttack].Init(this, list, "", 0.1f, 1000.0f, 2.0f, OnForward, init);
   bindings[kRelease].Init(this, list, "", 1.0f, 2000.0f, 5.0f, OnForward, init);
   bindings[kLook].Init(this, list, "", 0.0f, 3.0f, 0.0f, OnForward, init);
-  bindings[kScMode].Init(this, list, "", 0.0f, 6.0f, 0.0f, OnForward, init);
+  bindings[kScMode].Init(this, list, "", 0.0f, static_cast<float>(kScExInv), 0.0f, OnForward, init);
   bindings[kScMon].Init(this, list, "", 0.0f, 1.0f, 0.0f, OnForward, init);
   bindings[kScEqType].Init(this, list, "", 5.0f, 8.0f, 8.0f, OnForward, init);
   bindings[kScEqFreq].Init(this, list, "", 20.0f, 20000.0f, 1000.0f, OnForward, init);
   bindings[kScEqWidth].Init(this, list, "", 0.01f, 4.0f, 1.0f, OnForward, init);
 
   SetBlockSize(kBlockFrames);
-  SetTransitionLength(static_cast<int>(static_cast<double>(rate) * kTransitionSeconds));
+  SetTransitionLength(TransitionFrames(rate));
   SetSmoothing(1);
   clean->Reset();
   vintage->Reset();
   SetSideChainTap(0, 1, nullptr, nullptr);
-}
-
-DynFx::~DynFx() { FreeParts(); }
-
-void DynFx::FreeParts() {
-  delete vintage;
-  delete clean;
-  vintage = nullptr;
-  clean = nullptr;
-  MemFree(scratch);
-  scratch = nullptr;
-  FreeGainRamp(fadeIn);
-  FreeGainRamp(fadeOut);
-  fadeIn = fadeOut = nullptr;
 }
 
 void DynFx::Reset() {
@@ -98,8 +66,8 @@ void DynFx::Reset() {
 
 void DynFx::Settle() {
   InterpTaskFx::Settle();
-  GainRampFinish(fadeIn);
-  GainRampFinish(fadeOut);
+  GainRampFinish(fadeIn.get());
+  GainRampFinish(fadeOut.get());
   switchWarmLeft = 0;
 }
 
@@ -112,8 +80,8 @@ void DynFx::SetTransitionLength(int frames) {
   InterpTaskFx::SetTransitionLength(frames);
   clean->SetTransitionLength(frames);
   vintage->SetTransitionLength(frames);
-  GainRampSetLength(fadeIn, frames);
-  GainRampSetLength(fadeOut, frames);
+  GainRampSetLength(fadeIn.get(), frames);
+  GainRampSetLength(fadeOut.get(), frames);
 }
 
 void DynFx::SetSideChainTap(int on, int pre, DynTapCallback callback, void* context) {
@@ -149,10 +117,7 @@ int DynFx::ReadGainMeter(float* min, float* max) {
   return CleanActive() ? clean->ReadGainMeter(min, max) : vintage->ReadGainMeter(min, max);
 }
 
-int DynFx::LookAheadFrames() const {
-  const double ms = LookAheadMs(Trunc(Value(kLook)));
-  return static_cast<int>(static_cast<double>(sampleRate) * ms / 1000.0);
-}
+int DynFx::LookAheadFrames() const { return MsToFrames(sampleRate, LookAheadMs(FxChoice(Value(kLook)))); }
 
 void DynFx::ForwardValue(const Forward& to, float value) {
   const bool smoothing = IsSmoothing();
@@ -184,7 +149,7 @@ void DynFx::OnForward(FxParam* param, float value, Fx* owner) {
       break;
     case kKnee:
       to = {DynCFx::kKnee, DynVFx::kKnee};
-      value = KneeDb(Trunc(value));
+      value = KneeDb(FxChoice(value));
       break;
     case kThresh:
       to = {DynCFx::kThreshold, DynVFx::kThreshold};
@@ -203,7 +168,7 @@ void DynFx::OnForward(FxParam* param, float value, Fx* owner) {
       break;
     case kLook:
       to = {DynCFx::kLookAhead, DynVFx::kLookAhead};
-      value = LookAheadMs(Trunc(value));
+      value = LookAheadMs(FxChoice(value));
       break;
     case kScMode:
       to = {DynCFx::kSideChainMode, DynVFx::kSideChainMode};
@@ -213,7 +178,7 @@ void DynFx::OnForward(FxParam* param, float value, Fx* owner) {
       break;
     case kScEqType:
       to = {DynCFx::kFilterType, DynVFx::kFilterType};
-      value = static_cast<float>(EqTypeCode(Trunc(value)));
+      value = static_cast<float>(EqTypeCode(FxChoice(value)));
       break;
     case kScEqFreq:
       to = {DynCFx::kFilterFreq, DynVFx::kFilterFreq};
@@ -229,13 +194,10 @@ void DynFx::OnForward(FxParam* param, float value, Fx* owner) {
 
 void DynFx::OnMode(float value, Fx* owner) {
   DynFx* self = Self(owner);
-  const int mode = Trunc(value);
-  const bool cleanEngine = mode == kModeClean || mode == kModeCleanRms;
-  const bool peak = mode == kModeClean || mode == kModeVintage || mode == kModeVintageWarm;
-  const bool warm = mode == kModeVintageWarm;
-  self->bindings[kCleanSelect].Apply(cleanEngine ? 1.0f : 0.0f);
-  self->bindings[kPeakDetect].Apply(peak ? 1.0f : 0.0f);
-  self->bindings[kWarmDetect].Apply(warm ? 1.0f : 0.0f);
+  const int mode = FxChoice(value);
+  self->bindings[kCleanSelect].Apply(DynModeIsClean(mode) ? 1.0f : 0.0f);
+  self->bindings[kPeakDetect].Apply(DynModeIsPeak(mode) ? 1.0f : 0.0f);
+  self->bindings[kWarmDetect].Apply(mode == kModeVintageWarm ? 1.0f : 0.0f);
 }
 
 // A section that is off and has nothing queued switches at once (switching on resets the
@@ -244,7 +206,7 @@ void DynFx::OnMode(float value, Fx* owner) {
 // the engine that was really running. Without smoothing the tasks run at once.
 void DynFx::OnCleanSelect(float, Fx* owner) {
   DynFx* self = Self(owner);
-  if (self->enabled == 0 && Trunc(self->Value(kEnable)) == 0 && self->Idle()) {
+  if (self->enabled == 0 && FxSwitchOn(self->Value(kEnable)) == 0 && self->Idle()) {
     self->SelectEngine();
     return;
   }
@@ -252,14 +214,7 @@ void DynFx::OnCleanSelect(float, Fx* owner) {
   self->PostTask(SwitchSelectTask);
 }
 
-bool DynFx::Idle() const {
-  return transitionLeft == 0 && requestedTransition == 0 && QueuedTasks() == 0;
-}
-
-bool DynFx::TargetIsClean() const {
-  const int mode = Trunc(Value(kMode));
-  return mode == kModeClean || mode == kModeCleanRms;
-}
+bool DynFx::TargetIsClean() const { return DynModeIsClean(FxChoice(Value(kMode))); }
 
 bool DynFx::SwitchPending() const { return enabled && TargetIsClean() != (CleanActive() != 0); }
 
@@ -271,20 +226,14 @@ void DynFx::SelectEngine() {
   const int cleanRuns = CleanActive();
   const FxPendingChange peak{cleanRuns ? &vintage->Param(DynVFx::kPeak) : &clean->Param(DynCFx::kPeak),
                              Value(kPeakDetect), 0};
-  (cleanRuns ? static_cast<Fx*>(vintage) : static_cast<Fx*>(clean))->PostChange(&peak);
+  (cleanRuns ? static_cast<Fx*>(vintage.get()) : static_cast<Fx*>(clean.get()))->PostChange(&peak);
   if (cleanRuns) {
     const FxPendingChange warm{&vintage->Param(DynVFx::kWarm), Value(kWarmDetect), 0};
     vintage->PostChange(&warm);
   }
 }
 
-void DynFx::StartFades() {
-  const int smooth = IsSmoothing() ? 1 : 0;
-  GainRampSetGain(fadeOut, 1.0f);
-  GainRampSet(fadeOut, 0.0f, smooth);
-  GainRampSetGain(fadeIn, 0.0f);
-  GainRampSet(fadeIn, 1.0f, smooth);
-}
+void DynFx::StartFades() { GainRampCrossfade(fadeIn.get(), fadeOut.get(), Smooth()); }
 
 // The engine switched to starts from a reset (ResetState: it may have stopped at or inside one
 // of its own crossfades, and its waiting settings would then stay blocked until it had completed
@@ -296,8 +245,7 @@ void DynFx::StartFades() {
 // rising from silence and its gain open up: a burst of up to the whole gain reduction.
 void DynFx::SwitchFadeTask(InterpTaskFx* fx) {
   DynFx* self = Self(fx);
-  const int mode = Trunc(self->Value(kMode));
-  const int wantClean = (mode == kModeClean || mode == kModeCleanRms) ? 1 : 0;
+  const int wantClean = self->TargetIsClean() ? 1 : 0;
   if (!self->enabled || wantClean == self->CleanActive()) return;
   self->switchWarmLeft = self->LookAheadFrames() + 2 * self->transitionLength;
   self->RequestTransition(self->switchWarmLeft + self->transitionLength);
@@ -321,18 +269,17 @@ void DynFx::SwitchSelectTask(InterpTaskFx* fx) { Self(fx)->SelectEngine(); }
 // crossfade would reset the running engine, or play a stopped one's stale state over the input.
 void DynFx::OnEnable(float value, Fx* owner) {
   DynFx* self = Self(owner);
-  if (self->Idle() && (Trunc(value) != 0) == (self->enabled != 0)) return;
-  self->PostTask(EnableFadeTask);
-  self->PostTask(EnableStoreTask);
+  self->PostSwitch(value, self->enabled, EnableFadeTask, EnableStoreTask);
 }
 
 void DynFx::EnableFadeTask(InterpTaskFx* fx) {
   DynFx* self = Self(fx);
   // The steps queued before this one have run: a state already reached needs no fade.
-  if ((Trunc(self->Value(kEnable)) != 0) == (self->enabled != 0)) return;
+  const int on = FxSwitchOn(self->Value(kEnable));
+  if (on == (self->enabled != 0 ? 1 : 0)) return;
   self->RequestTransition();
   self->transitionKind = kOnOff;
-  self->enableTarget = Trunc(self->Value(kEnable)) != 0 ? 1 : 0;
+  self->enableTarget = on;
   if (self->enableTarget) {
     if (self->CleanActive())
       self->clean->ResetState();
@@ -344,12 +291,12 @@ void DynFx::EnableFadeTask(InterpTaskFx* fx) {
 
 void DynFx::EnableStoreTask(InterpTaskFx* fx) {
   DynFx* self = Self(fx);
-  self->enabled = Trunc(self->Value(kEnable));
+  self->enabled = FxSwitchOn(self->Value(kEnable));
 }
 
 void DynFx::ProcessTransition(float** in, float** out, int frames) {
-  Fx* active = CleanActive() ? static_cast<Fx*>(clean) : static_cast<Fx*>(vintage);
-  Fx* other = CleanActive() ? static_cast<Fx*>(vintage) : static_cast<Fx*>(clean);
+  Fx* active = CleanActive() ? static_cast<Fx*>(clean.get()) : static_cast<Fx*>(vintage.get());
+  Fx* other = CleanActive() ? static_cast<Fx*>(vintage.get()) : static_cast<Fx*>(clean.get());
   const int total = channelCount + numSideChain;
   float* inPart[kMaxChannels];
   float* outPart[kMaxChannels];
@@ -376,16 +323,16 @@ void DynFx::ProcessTransition(float** in, float** out, int frames) {
         done += n;
         continue;
       }
-      GainRampProcess(fadeIn, tempPart, tempPart, n);
-      GainRampProcess(fadeOut, outPart, outPart, n);
+      GainRampProcess(fadeIn.get(), tempPart, tempPart, n);
+      GainRampProcess(fadeOut.get(), outPart, outPart, n);
     } else if (enableTarget) {
-      GainRampProcess(fadeIn, inPart, tempPart, n);
+      GainRampProcess(fadeIn.get(), inPart, tempPart, n);
       active->Process(tempPart, tempPart, n);
-      GainRampProcess(fadeOut, inPart, outPart, n);
+      GainRampProcess(fadeOut.get(), inPart, outPart, n);
     } else {
-      GainRampProcess(fadeIn, inPart, tempPart, n);
+      GainRampProcess(fadeIn.get(), inPart, tempPart, n);
       active->Process(inPart, outPart, n);
-      GainRampProcess(fadeOut, outPart, outPart, n);
+      GainRampProcess(fadeOut.get(), outPart, outPart, n);
     }
     AddChannels(outPart, tempPart, channelCount, n);
     done += n;

@@ -14,10 +14,13 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 
+#include "common/util/VnAlloc.h"
 #include "effect/dsp/DynCFx.h"
 #include "effect/dsp/DynSideChainTap.h"
 #include "effect/dsp/DynVFx.h"
+#include "effect/dsp/FxOwner.h"
 #include "effect/dsp/FxParam.h"
 #include "effect/dsp/InterpTaskFx.h"
 #include "effect/dsp/VnGainRamp.h"
@@ -36,7 +39,7 @@ class DynFx : public InterpTaskFx {
     kPeakDetect,   // 0..1: peak rather than mean-square detection
     kWarmDetect,   // 0..1: the Vintage engine's positive half-wave detection
     kEnable,       // "%s Enable", 0..1
-    kMode,         // "%s Mode", 0..4 (the gate 0..1): Clean, Cln RMS, Vintage, Vnt RMS, VntWarm
+    kMode,         // "%s Mode", DynMode 0..4 (the gate 0..1): Clean, Cln RMS, Vintage, Vnt RMS, VntWarm
     kKnee,         // "%s Knee", 0..2: Soft, Medium, Hard
     kThresh,       // "%s Thresh", dB
     kRatio,        // "%s Ratio"
@@ -44,7 +47,7 @@ class DynFx : public InterpTaskFx {
     kAttack,       // "%s Attack", ms
     kRelease,      // "%s Release", ms
     kLook,         // "%s Look", 0..3: 0, 1, 2, 5 ms
-    kScMode,       // "%s SC Mode", 0..6
+    kScMode,       // "%s SC Mode", DynScMode 0..6
     kScMon,        // "%s SC Mon", 0..1
     kScEqType,     // "%s SC EQ Type", EQ types 5..8
     kScEqFreq,     // "%s SC EQ Freq", Hz
@@ -57,7 +60,6 @@ class DynFx : public InterpTaskFx {
   static constexpr int kOnOff = 1;
 
   DynFx(float sampleRate, int channels, int gateFlag);
-  ~DynFx() override;
 
   // Returns both engines to the phase of new ones (Fx::ResetState); no setting changes.
   void Reset() override;
@@ -93,14 +95,11 @@ class DynFx : public InterpTaskFx {
     int vintage;  // binding index in the Vintage engine, or -1
   };
 
-  void FreeParts();
   float Value(Binding binding) const { return bindings[binding].Value(); }
   // The look-ahead delay in force, in frames.
   int LookAheadFrames() const;
   // Posts value to both engines (Clean first); smoothed only for the running engine.
   void ForwardValue(const Forward& to, float value);
-  // No transition running or requested and no task queued: the steady state is final.
-  bool Idle() const;
   void SelectEngine();
   // The engine the Mode asks for, and whether a switch to it is still to come or running.
   bool TargetIsClean() const;
@@ -118,19 +117,19 @@ class DynFx : public InterpTaskFx {
   static void EnableFadeTask(InterpTaskFx* fx);
   static void EnableStoreTask(InterpTaskFx* fx);
 
-  DynCFx* clean = nullptr;
-  DynVFx* vintage = nullptr;
   int gateFlag;
   int channelCount;
+  std::unique_ptr<DynCFx> clean;
+  std::unique_ptr<DynVFx> vintage;
   int enabled = 1;
   std::atomic<int> cleanActive{1};
   int transitionKind = kOnOff;
   int enableTarget = 1;
   int switchWarmLeft = 0;  // frames the engine switched to still runs unheard
-  float* scratch = nullptr;
+  FxOwner<float, MemFree> scratch;
   float* temp[kMaxScratchChannels] = {};
-  VnGainRamp* fadeOut = nullptr;
-  VnGainRamp* fadeIn = nullptr;
+  VnGainRampPtr fadeOut;
+  VnGainRampPtr fadeIn;
   FxParam bindings[kBindingCount];
   // The tap as last set; the audio thread routes it at the next block (tapChanged) and again
   // after an engine switch. Only the audio thread writes the engines' taps: a routing written

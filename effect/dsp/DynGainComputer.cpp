@@ -29,7 +29,8 @@ void ResetMeter(DynGainComputer* c) {
 void GainStep(DynGainComputer* c) {
   const float level = HalfWaveDetectorGroupLevel(c->detectors);
   float change = DynCurveEval(&c->curve, level) - level;
-  if (!(change >= kDynGainFloorDb)) change = kDynGainFloorDb;
+  // Never below the floor, so silence and deep gating stay finite.
+  if (!(change >= kMeterFloorDb)) change = kMeterFloorDb;
   const float target = static_cast<float>(DbToGain(change));
 
   // A compressor releases while its gain rises; an expander or gate opens (attack) then.

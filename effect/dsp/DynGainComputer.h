@@ -11,14 +11,13 @@
 
 #include <atomic>
 
+#include "effect/dsp/FxOwner.h"
 #include "effect/dsp/HalfWaveDetectorGroup.h"
 #include "effect/dsp/VnDynCurve.h"
 #include "effect/dsp/VnGainRamp.h"
 
 // A time constant is the time in which the gain covers this fraction of a step.
 inline constexpr float kDynGainFraction = 0.85f;
-// The gain change never goes below this, so silence and deep gating stay finite.
-inline constexpr float kDynGainFloorDb = -144.0f;
 inline constexpr int kDynGainMaxChannels = 8;
 
 struct DynGainComputer {
@@ -52,6 +51,7 @@ DynGainComputer* NewDynGainComputer(float sampleRate, int channels, float hopMs,
                                     HalfWaveDetectorGroup* detectors);
 // Frees the ramp; the detector group stays with its owner. Ignores null.
 void FreeDynGainComputer(DynGainComputer* computer);
+using DynGainComputerPtr = FxOwner<DynGainComputer, FreeDynGainComputer>;
 // Clears the detector history and the meter, and returns the gain (unity) and the hop position
 // (a hop starts at the next frame) to those of a new computer, so that a reset makes the output
 // repeatable.

@@ -7,6 +7,8 @@
 // allocate.
 #pragma once
 
+#include "effect/dsp/FxOwner.h"
+
 struct DynGainTablePoint {
   float value;  // f at this point
   float delta;  // f at the next point minus value
@@ -26,6 +28,7 @@ using DynGainTableFunc = float (*)(float x, void* context);
 // (octavesBelow 0..125, octavesAbove 0..128, at least one octave, 1..4096 points per octave).
 DynGainTable* NewDynGainTable(int octavesBelow, int octavesAbove, int pointsPerOctave);
 void FreeDynGainTable(DynGainTable* table);
+using DynGainTablePtr = FxOwner<DynGainTable, FreeDynGainTable>;
 void DynGainTableFill(DynGainTable* table, DynGainTableFunc f, void* context);
 // f(x) by linear interpolation; below the first row it gives f at the bottom of the table,
 // at or above the top (and for infinity) f at the top. Negative values and NaN count as 0.

@@ -3,16 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/util/VnAlloc.h"
-#include "effect/dsp/DelayBank.h"
-#include "effect/dsp/DynGainTable.h"
-#include "effect/dsp/EnvelopeFollower.h"
-#include "effect/dsp/FxAlloc.h"
+#include "effect/dsp/DynModes.h"
 #include "effect/dsp/FxDecibels.h"
+#include "effect/dsp/FxTime.h"
 #include "effect/dsp/VnBiquadDesign.h"
-#include "effect/dsp/VnBiquadSection.h"
 #include "effect/dsp/VnDynCurve.h"
-#include "effect/dsp/VnGainRamp.h"
 #include "effect/dsp/VnVectorOps.h"
 
 namespace {
@@ -29,13 +24,6 @@ constexpr int kTablePointsPerOctave = 10;
 // once and released quickly, the gain smoother does the shaping.
 constexpr float kMeanSquareTimeMs = 5.0f;
 constexpr float kPeakFallMs = 1.0f;
-
-// Transitions last 4 ms.
-constexpr double kTransitionSeconds = 0.004;
-// The look-ahead line holds up to 5 ms.
-constexpr double kMaxLookAheadSeconds = 0.005;
-
-constexpr float kMeterFloorDb = -144.0f;
 
 // The side-chain filter's complement for the compare modes: low-pass against high-pass,
 // band-pass against notch.
@@ -55,13 +43,6 @@ int ComplementDesign(int code) {
   }
 }
 
-float MeterDb(float value) {
-  if (!(value > 0.0f)) return kMeterFloorDb;
-  return std::max(kMeterFloorDb, static_cast<float>(20.0 * std::log10(static_cast<double>(value))));
-}
-
-int Trunc(float value) { return static_cast<int>(value); }
-
 struct TableContext {
   VnDynCurve curve;
   bool meanSquare;
@@ -70,44 +51,37 @@ struct TableContext {
 DynVFx* Self(Fx* owner) { return static_cast<DynVFx*>(owner); }
 DynVFx* Self(InterpTaskFx* fx) { return static_cast<DynVFx*>(fx); }
 
-template <typename T>
-T* Require(T* object) {
-  if (!object) throw FxAllocException(static_cast<int>(sizeof(T)));
-  return object;
-}
+// Four buffers per channel and the level buffer, in one allocation.
+int BufferBytes(int channels) { return (4 * channels + 1) * DynVFx::kBlockFrames * static_cast<int>(sizeof(float)); }
 
 }  // namespace
 
 DynVFx::DynVFx(float sampleRate, int channels, int gate)
     : InterpTaskFx(sampleRate, channels, channels, "DynVFx", kParamCapacity, kTaskCapacity),
       gate_(gate),
-      channels_(NumInputs()) {
-  try {
-    table_ =
-        Require(NewDynGainTable(kTableOctavesBelow, kTableOctavesAbove, kTablePointsPerOctave));
-    detector_ = Require(NewEnvelopeFollower(channels_, sampleRate));
-    compareDetector_ = Require(NewEnvelopeFollower(channels_, sampleRate));
-    smoother_ = Require(NewEnvelopeFollower(1, sampleRate));
-    filter_ = Require(NewBiquadSection(kDesignBandpass, channels_));
-    compareFilter_ = Require(NewBiquadSection(kDesignNotch, channels_));
-    const int maxDelay = static_cast<int>(static_cast<double>(sampleRate) * kMaxLookAheadSeconds);
-    delay_ = Require(NewDelayBank(channels_, maxDelay, 0));
-    makeupRamp_ = Require(NewGainRamp(channels_));
-    for (VnGainRamp*& ramp : ramps_) ramp = Require(NewGainRamp(channels_));
-
-    // Four buffers per channel and the level buffer, in one allocation.
-    const int floats = (4 * channels_ + 1) * kBlockFrames;
-    buffers_ = static_cast<float*>(BufAllocZeroed(floats * static_cast<int>(sizeof(float))));
-    if (!buffers_) throw FxAllocException(floats * static_cast<int>(sizeof(float)));
-    float* next = buffers_;
-    for (float** set : {dry_, sideChain_, faded_, compare_}) {
-      for (int ch = 0; ch < channels_; ++ch, next += kBlockFrames) set[ch] = next;
-    }
-    level_ = next;
-  } catch (...) {
-    FreeAll();
-    throw;
+      channels_(NumInputs()),
+      table_(
+          FxRequire<DynGainTablePtr>(NewDynGainTable(kTableOctavesBelow, kTableOctavesAbove, kTablePointsPerOctave))),
+      detector_(FxRequire<EnvelopeFollowerPtr>(NewEnvelopeFollower(channels_, sampleRate))),
+      compareDetector_(FxRequire<EnvelopeFollowerPtr>(NewEnvelopeFollower(channels_, sampleRate))),
+      smoother_(FxRequire<EnvelopeFollowerPtr>(NewEnvelopeFollower(1, sampleRate))),
+      filter_(FxRequire<VnBiquadSectionPtr>(NewBiquadSection(kDesignBandpass, channels_))),
+      compareFilter_(FxRequire<VnBiquadSectionPtr>(NewBiquadSection(kDesignNotch, channels_))),
+      delay_(FxRequire<DelayBankPtr>(NewDelayBank(channels_, MsToFrames(sampleRate, kMaxLookAheadMs), 0))),
+      makeupRamp_(FxRequire<VnGainRampPtr>(NewGainRamp(channels_))),
+      mix_(channels_),
+      filteredRamp_(FxRequire<VnGainRampPtr>(NewGainRamp(channels_))),
+      unfilteredRamp_(FxRequire<VnGainRampPtr>(NewGainRamp(channels_))),
+      buffers_(FxRequire<FxOwner<float, BufFree>>(static_cast<float*>(BufAllocZeroed(BufferBytes(channels_))),
+                                                  BufferBytes(channels_))) {
+  float* next = buffers_.get();
+  for (float** set : {dry_, sideChain_, faded_, compare_}) {
+    for (int ch = 0; ch < channels_; ++ch, next += kBlockFrames) set[ch] = next;
   }
+  level_ = next;
+  // The side chain starts unfiltered, as mode kScOff takes it.
+  GainRampSetGain(filteredRamp_.get(), 0.0f);
+  GainRampSetGain(unfilteredRamp_.get(), 1.0f);
   MinMaxReset(&levelTracker_);
   MinMaxReset(&gainTracker_);
 
@@ -122,60 +96,35 @@ DynVFx::DynVFx(float sampleRate, int channels, int gate)
   bindings_[kGain].Init(this, list, "Gain", -24.0f, 24.0f, 0.0f, OnGain, init);
   bindings_[kAttack].Init(this, list, "Attack", 0.1f, 1000.0f, 2.0f, OnAttack, init);
   bindings_[kRelease].Init(this, list, "Release", 1.0f, 2000.0f, 50.0f, OnRelease, init);
-  bindings_[kLookAhead].Init(this, list, "Look", 0.0f, 5.0f, 0.0f, OnLookAhead, init);
+  bindings_[kLookAhead].Init(this, list, "Look", 0.0f, kMaxLookAheadMs, 0.0f, OnLookAhead, init);
   bindings_[kPeak].Init(this, list, "Peak", 0.0f, 1.0f, 1.0f, OnDetector, 0);
   bindings_[kWarm].Init(this, list, "Warm", 0.0f, 1.0f, 0.0f, OnDetector, init);
-  bindings_[kSideChainMode].Init(this, list, "SC Mode", 0.0f, 7.0f, 0.0f, OnSideChainMode, init);
+  bindings_[kSideChainMode].Init(this, list, "SC Mode", 0.0f, static_cast<float>(kScNone), 0.0f, OnSideChainMode, init);
   bindings_[kSideChainMonitor].Init(this, list, "SC Mon", 0.0f, 1.0f, 0.0f, OnMonitor, init);
   bindings_[kFilterType].Init(this, list, "SC EQ Type", 0.0f, 12.0f, 5.0f, OnFilterType, init);
   bindings_[kFilterFreq].Init(this, list, "SC EQ Freq", 20.0f, 20000.0f, 1000.0f, OnFilterBand,
                               init);
   bindings_[kFilterWidth].Init(this, list, "SC EQ Width", 0.01f, 4.0f, 1.0f, OnFilterBand, init);
-  constructing_ = false;
 
   SetBlockSize(kBlockFrames);
   SetFixedBlockMode(1);
-  SetTransitionLength(static_cast<int>(static_cast<double>(sampleRate) * kTransitionSeconds));
+  SetTransitionLength(TransitionFrames(sampleRate));
   SetSmoothing(1);
   Reset();
   SetSideChainTap(0, 1, nullptr, nullptr);
 }
 
-DynVFx::~DynVFx() { FreeAll(); }
-
-void DynVFx::FreeAll() {
-  FreeDynGainTable(table_);
-  FreeEnvelopeFollower(detector_);
-  FreeEnvelopeFollower(compareDetector_);
-  FreeEnvelopeFollower(smoother_);
-  FreeBiquadSection(filter_);
-  FreeBiquadSection(compareFilter_);
-  FreeDelayBank(delay_);
-  FreeGainRamp(makeupRamp_);
-  for (VnGainRamp*& ramp : ramps_) {
-    FreeGainRamp(ramp);
-    ramp = nullptr;
-  }
-  BufFree(buffers_);
-  table_ = nullptr;
-  detector_ = compareDetector_ = smoother_ = nullptr;
-  filter_ = compareFilter_ = nullptr;
-  delay_ = nullptr;
-  makeupRamp_ = nullptr;
-  buffers_ = nullptr;
-}
-
 void DynVFx::Reset() {
-  EnvelopeFollowerSetState(detector_, 0.0f);
-  EnvelopeFollowerSetState(compareDetector_, 0.0f);
+  EnvelopeFollowerSetState(detector_.get(), 0.0f);
+  EnvelopeFollowerSetState(compareDetector_.get(), 0.0f);
   // Unity, not the make-up gain: the make-up ramp applies that after the smoother, and
   // starting the smoother there would apply it twice until the first attack.
-  EnvelopeFollowerSetState(smoother_, 1.0f);
-  BiquadSectionReset(filter_);
-  BiquadSectionReset(compareFilter_);
+  EnvelopeFollowerSetState(smoother_.get(), 1.0f);
+  BiquadSectionReset(filter_.get());
+  BiquadSectionReset(compareFilter_.get());
   MinMaxReset(&levelTracker_);
   MinMaxReset(&gainTracker_);
-  DelayBankClear(delay_);
+  DelayBankClear(delay_.get());
   holdFrames_ = 0;
   hasRun_ = false;
 }
@@ -189,18 +138,19 @@ void DynVFx::HoldGain(float gain, int frames) {
 
 void DynVFx::Settle() {
   InterpTaskFx::Settle();
-  GainRampFinish(makeupRamp_);
-  for (VnGainRamp* ramp : ramps_) GainRampFinish(ramp);
+  mix_.Finish();
+  for (VnGainRamp* ramp : {makeupRamp_.get(), filteredRamp_.get(), unfilteredRamp_.get()}) GainRampFinish(ramp);
 }
 
 void DynVFx::SetTransitionLength(int frames) {
   InterpTaskFx::SetTransitionLength(frames);
   const unsigned length = frames > 0 ? static_cast<unsigned>(frames) : 0u;
-  BiquadSectionSetLength(filter_, length);
-  BiquadSectionSetLength(compareFilter_, length);
-  GainRampSetLength(makeupRamp_, frames);
-  for (VnGainRamp* ramp : ramps_) GainRampSetLength(ramp, frames);
-  DelayBankSetFadeLength(delay_, frames);
+  BiquadSectionSetLength(filter_.get(), length);
+  BiquadSectionSetLength(compareFilter_.get(), length);
+  mix_.SetLength(frames);
+  for (VnGainRamp* ramp : {makeupRamp_.get(), filteredRamp_.get(), unfilteredRamp_.get()})
+    GainRampSetLength(ramp, frames);
+  DelayBankSetFadeLength(delay_.get(), frames);
 }
 
 void DynVFx::SetSideChainTap(int on, int pre, DynTapCallback callback, void* context) {
@@ -227,69 +177,31 @@ int DynVFx::ReadGainMeter(float* minDb, float* maxDb) {
   return 1;
 }
 
-// ---- Ramps and two-task changes ----
-
-void DynVFx::SetRamp(Ramp ramp, float gain) { GainRampSetGain(ramps_[ramp], gain); }
-
-void DynVFx::MoveRamp(Ramp ramp, float from, float to) {
-  GainRampSetGain(ramps_[ramp], from);
-  GainRampSet(ramps_[ramp], to, IsSmoothing() ? 1 : 0);
-}
-
-// The steady values (enabled_, monitor_, sideChainMode_) are final only with nothing under way:
-// an engine that stopped inside its own crossfade still has the step that records one queued,
-// and a change compared with the old value would be dropped, leaving its ramps on the other mix.
-bool DynVFx::Settled() const {
-  return !constructing_ && transitionLeft == 0 && requestedTransition == 0 && QueuedTasks() == 0;
-}
+// ---- Two-task changes ----
 
 void DynVFx::OnEnable(float value, Fx* owner) {
   DynVFx* self = Self(owner);
-  if (self->Settled() && (Trunc(value) != 0) == (self->enabled_ != 0)) return;
-  self->PostTask(EnableFadeTask);
-  self->PostTask(EnableStoreTask);
+  self->PostSwitch(value, self->enabled_, EnableFadeTask, EnableStoreTask);
 }
 
-// The ramps left untouched by a case are set too, to the values the steady state already
-// has, so that every crossfade starts from a known mix.
 void DynVFx::EnableFadeTask(InterpTaskFx* fx) {
   DynVFx* self = Self(fx);
-  const bool on = Trunc(self->bindings_[kEnable].Value()) != 0;
+  const bool on = FxSwitchOn(self->bindings_[kEnable].Value()) != 0;
   // The steps queued before this one have run: a state already reached needs no fade.
-  if (!self->constructing_ && on == (self->enabled_ != 0)) return;
-  if (on && !self->monitor_) {
-    self->SetRamp(kOutputRamp, 1.0f);
-    self->MoveRamp(kInputRamp, 0.0f, 1.0f);
-    self->MoveRamp(kDryRamp, 1.0f, 0.0f);
-    self->SetRamp(kMonitorRamp, 0.0f);
-  } else if (on) {
-    self->SetRamp(kOutputRamp, 0.0f);
-    self->MoveRamp(kMonitorRamp, 0.0f, 1.0f);
-    self->MoveRamp(kDryRamp, 1.0f, 0.0f);
-  } else if (!self->monitor_) {
-    self->MoveRamp(kOutputRamp, 1.0f, 0.0f);
-    self->SetRamp(kInputRamp, 1.0f);
-    self->MoveRamp(kDryRamp, 0.0f, 1.0f);
-    self->SetRamp(kMonitorRamp, 0.0f);
-  } else {
-    self->SetRamp(kOutputRamp, 0.0f);
-    self->MoveRamp(kMonitorRamp, 1.0f, 0.0f);
-    self->MoveRamp(kDryRamp, 0.0f, 1.0f);
-  }
+  if (on == (self->enabled_ != 0)) return;
+  self->mix_.SwitchEnable(on, self->monitor_ != 0, self->Smooth());
   self->RequestTransition();
 }
 
 void DynVFx::EnableStoreTask(InterpTaskFx* fx) {
   DynVFx* self = Self(fx);
-  self->enabled_ = Trunc(self->bindings_[kEnable].Value()) != 0 ? 1 : 0;
+  self->enabled_ = FxSwitchOn(self->bindings_[kEnable].Value());
   if (!self->enabled_) self->Reset();
 }
 
 void DynVFx::OnMonitor(float value, Fx* owner) {
   DynVFx* self = Self(owner);
-  if (self->Settled() && (Trunc(value) != 0) == (self->monitor_ != 0)) return;
-  self->PostTask(MonitorFadeTask);
-  self->PostTask(MonitorStoreTask);
+  self->PostSwitch(value, self->monitor_, MonitorFadeTask, MonitorStoreTask);
 }
 
 // A disabled engine passes its input through whatever the monitor says (its steady state
@@ -298,41 +210,30 @@ void DynVFx::OnMonitor(float value, Fx* owner) {
 void DynVFx::MonitorFadeTask(InterpTaskFx* fx) {
   DynVFx* self = Self(fx);
   if (!self->enabled_) return;
-  const bool on = Trunc(self->bindings_[kSideChainMonitor].Value()) != 0;
-  if (!self->constructing_ && on == (self->monitor_ != 0)) return;
-  if (on) {
-    self->MoveRamp(kOutputRamp, 1.0f, 0.0f);
-    self->SetRamp(kInputRamp, 1.0f);
-    self->SetRamp(kDryRamp, 0.0f);
-    self->MoveRamp(kMonitorRamp, 0.0f, 1.0f);
-  } else {
-    // The processed signal fades in after the look-ahead delay, not before it: the line is
-    // full of input that was processed all along under the monitor, and a fade fed into it
-    // would leave that input at full level for the delay's length, then drop to silence.
-    self->MoveRamp(kOutputRamp, 0.0f, 1.0f);
-    self->SetRamp(kInputRamp, 1.0f);
-    self->SetRamp(kDryRamp, 0.0f);
-    self->MoveRamp(kMonitorRamp, 1.0f, 0.0f);
-  }
+  const bool on = FxSwitchOn(self->bindings_[kSideChainMonitor].Value()) != 0;
+  if (on == (self->monitor_ != 0)) return;
+  // Back from the monitor, the processed signal fades in after the look-ahead delay, not
+  // before it: the line is full of input that was processed all along under the monitor.
+  self->mix_.SwitchMonitor(on, self->Smooth());
   self->RequestTransition();
 }
 
 void DynVFx::MonitorStoreTask(InterpTaskFx* fx) {
   DynVFx* self = Self(fx);
-  self->monitor_ = Trunc(self->bindings_[kSideChainMonitor].Value()) != 0 ? 1 : 0;
+  self->monitor_ = FxSwitchOn(self->bindings_[kSideChainMonitor].Value());
 }
 
 void DynVFx::OnSideChainMode(float value, Fx* owner) {
   DynVFx* self = Self(owner);
-  const int mode = Trunc(value);
-  if (self->Settled()) {
+  const int mode = FxChoice(value);
+  if (self->Idle()) {
     if (mode == self->sideChainMode_) return;
     // Between two filtered modes only the detection changes: at once.
-    if (mode != 0 && self->sideChainMode_ != 0) {
+    if (mode != kScOff && self->sideChainMode_ != kScOff) {
       self->sideChainMode_ = mode;
       return;
     }
-  } else if (!self->constructing_ && mode != 0 && self->sideChainMode_ != 0) {
+  } else if (mode != kScOff && self->sideChainMode_ != kScOff) {
     // Behind queued steps the new mode is stored in turn, without a fade of its own.
     self->PostTask(SideChainStoreTask);
     return;
@@ -341,28 +242,24 @@ void DynVFx::OnSideChainMode(float value, Fx* owner) {
   self->PostTask(SideChainStoreTask);
 }
 
-// Crossfades the side chain between the unfiltered source (mode 0) and the filtered one. The
-// ramps are chosen by the new mode, so the first setting at construction leaves the state
-// mode 0 needs (unfiltered 1, filtered 0).
+// Crossfades the side chain between the unfiltered source (kScOff) and the filtered one.
 void DynVFx::SideChainFadeTask(InterpTaskFx* fx) {
   DynVFx* self = Self(fx);
-  const bool filtered = Trunc(self->bindings_[kSideChainMode].Value()) != 0;
-  if (!self->constructing_ && filtered == (self->sideChainMode_ != 0)) return;
+  const bool filtered = FxChoice(self->bindings_[kSideChainMode].Value()) != kScOff;
+  if (filtered == (self->sideChainMode_ != kScOff)) return;
   // This transition also runs the mix ramps: they must hold the mix the steady state plays,
   // whatever an earlier fade left (its recorded state may have moved on since).
-  const bool playsSideChain = self->monitor_ != 0;
-  self->SetRamp(kOutputRamp, self->enabled_ && !playsSideChain ? 1.0f : 0.0f);
-  self->SetRamp(kInputRamp, self->enabled_ ? 1.0f : 0.0f);
-  self->SetRamp(kDryRamp, self->enabled_ ? 0.0f : 1.0f);
-  self->SetRamp(kMonitorRamp, self->enabled_ && playsSideChain ? 1.0f : 0.0f);
-  self->MoveRamp(kFilteredRamp, filtered ? 0.0f : 1.0f, filtered ? 1.0f : 0.0f);
-  self->MoveRamp(kUnfilteredRamp, filtered ? 1.0f : 0.0f, filtered ? 0.0f : 1.0f);
+  self->mix_.Hold(self->enabled_ != 0, self->monitor_ != 0);
+  if (filtered)
+    GainRampCrossfade(self->filteredRamp_.get(), self->unfilteredRamp_.get(), self->Smooth());
+  else
+    GainRampCrossfade(self->unfilteredRamp_.get(), self->filteredRamp_.get(), self->Smooth());
   self->RequestTransition();
 }
 
 void DynVFx::SideChainStoreTask(InterpTaskFx* fx) {
   DynVFx* self = Self(fx);
-  self->sideChainMode_ = Trunc(self->bindings_[kSideChainMode].Value());
+  self->sideChainMode_ = FxChoice(self->bindings_[kSideChainMode].Value());
 }
 
 // ---- Settings ----
@@ -372,33 +269,27 @@ void DynVFx::OnCurve(float, Fx* owner) { Self(owner)->RebuildGainTable(); }
 void DynVFx::OnGain(float value, Fx* owner) {
   DynVFx* self = Self(owner);
   self->makeupGain_ = static_cast<float>(DbToGain(value));
-  GainRampSet(self->makeupRamp_, self->makeupGain_, self->IsSmoothing() ? 1 : 0);
+  GainRampSet(self->makeupRamp_.get(), self->makeupGain_, self->Smooth());
 }
 
 // The smoother's state is the gain: it falls (the attack) while the table asks for less gain
 // and rises (the release) while it asks for more.
-void DynVFx::OnAttack(float value, Fx* owner) {
-  EnvelopeFollowerSetFallTime(Self(owner)->smoother_, value);
-}
+void DynVFx::OnAttack(float value, Fx* owner) { EnvelopeFollowerSetFallTime(Self(owner)->smoother_.get(), value); }
 
-void DynVFx::OnRelease(float value, Fx* owner) {
-  EnvelopeFollowerSetRiseTime(Self(owner)->smoother_, value);
-}
+void DynVFx::OnRelease(float value, Fx* owner) { EnvelopeFollowerSetRiseTime(Self(owner)->smoother_.get(), value); }
 
 void DynVFx::OnLookAhead(float value, Fx* owner) {
   DynVFx* self = Self(owner);
-  const int frames =
-      static_cast<int>(static_cast<double>(self->sampleRate) * static_cast<double>(value) / 1000.0);
-  DelayBankSetDelay(self->delay_, frames, self->IsSmoothing() ? 1 : 0);
+  DelayBankSetDelay(self->delay_.get(), MsToFrames(self->sampleRate, value), self->Smooth());
 }
 
 void DynVFx::OnDetector(float, Fx* owner) { Self(owner)->UpdateDetectorMode(); }
 
 void DynVFx::UpdateDetectorMode() {
-  const bool peak = Trunc(bindings_[kPeak].Value()) != 0;
-  const bool warm = Trunc(bindings_[kWarm].Value()) != 0;
+  const bool peak = FxSwitchOn(bindings_[kPeak].Value()) != 0;
+  const bool warm = FxSwitchOn(bindings_[kWarm].Value()) != 0;
   const int mode = !peak ? kFollowMeanSquare : warm ? kFollowMaxPositive : kFollowMaxAbs;
-  for (EnvelopeFollower* follower : {detector_, compareDetector_}) {
+  for (EnvelopeFollower* follower : {detector_.get(), compareDetector_.get()}) {
     EnvelopeFollowerSetMode(follower, mode);
     EnvelopeFollowerSetRiseTime(follower, peak ? 0.0f : kMeanSquareTimeMs);
     EnvelopeFollowerSetFallTime(follower, peak ? kPeakFallMs : kMeanSquareTimeMs);
@@ -425,16 +316,16 @@ void DynVFx::RebuildGainTable() {
   params.kneeDb = bindings_[kKnee].Value();
   TableContext context{};
   DynCurveBuild(&params, &context.curve);
-  context.meanSquare = Trunc(bindings_[kPeak].Value()) == 0;
-  DynGainTableFill(table_, TableGain, &context);
+  context.meanSquare = FxSwitchOn(bindings_[kPeak].Value()) == 0;
+  DynGainTableFill(table_.get(), TableGain, &context);
 }
 
 void DynVFx::OnFilterType(float value, Fx* owner) {
   DynVFx* self = Self(owner);
-  const int code = Trunc(value);
-  const int smooth = self->IsSmoothing() ? 1 : 0;
-  BiquadSectionSetDesign(self->filter_, code, smooth);
-  BiquadSectionSetDesign(self->compareFilter_, ComplementDesign(code), smooth);
+  const int code = FxChoice(value);
+  const int smooth = self->Smooth();
+  BiquadSectionSetDesign(self->filter_.get(), code, smooth);
+  BiquadSectionSetDesign(self->compareFilter_.get(), ComplementDesign(code), smooth);
 }
 
 void DynVFx::OnFilterBand(float, Fx* owner) {
@@ -445,16 +336,16 @@ void DynVFx::OnFilterBand(float, Fx* owner) {
   band.width = self->bindings_[kFilterWidth].Value();
   band.heightDb = 0.0f;
   band.gain = 1.0f;
-  const int smooth = self->IsSmoothing() ? 1 : 0;
-  BiquadSectionSetBand(self->filter_, band, smooth);
-  BiquadSectionSetBand(self->compareFilter_, band, smooth);
+  const int smooth = self->Smooth();
+  BiquadSectionSetBand(self->filter_.get(), band, smooth);
+  BiquadSectionSetBand(self->compareFilter_.get(), band, smooth);
 }
 
 // ---- Processing ----
 
 void DynVFx::SelectSource(float** in, float** sources) const {
   const int sideChains = numSideChain;
-  const bool external = sideChainMode_ >= 4 && sideChains > 0;
+  const bool external = DynScReadsExternal(sideChainMode_) && sideChains > 0;
   for (int ch = 0; ch < channels_; ++ch) {
     if (!external)
       sources[ch] = in[ch];
@@ -477,12 +368,12 @@ void DynVFx::Filter(VnBiquadSection* section, float** in, float** out, int frame
 }
 
 void DynVFx::DetectCompare(float** sources, int frames, int mode) {
-  Filter(compareFilter_, sources, compare_, frames);
-  EnvelopeFollowerProcess(compareDetector_, compare_, compare_[0], frames);
-  EnvelopeFollowerProcess(detector_, sideChain_, level_, frames);
+  Filter(compareFilter_.get(), sources, compare_, frames);
+  EnvelopeFollowerProcess(compareDetector_.get(), compare_, compare_[0], frames);
+  EnvelopeFollowerProcess(detector_.get(), sideChain_, level_, frames);
   // Differences of detector values (amplitudes, or mean squares in RMS mode), not of dB.
   const float* reference = compare_[0];
-  if (mode == 2 || mode == 5) {
+  if (!DynScIsInverted(mode)) {
     for (int i = 0; i < frames; ++i) level_[i] = std::max(0.0f, level_[i] - reference[i]);
   } else {
     for (int i = 0; i < frames; ++i) level_[i] = std::max(0.0f, reference[i] - level_[i]);
@@ -493,49 +384,49 @@ void DynVFx::DetectSteady(float** sources, int frames) {
   const int mode = sideChainMode_;
   DynTapFeed(&tap_, 1, sources, frames, channels_);
   switch (mode) {
-    case 0:
+    case kScOff:
       if (monitor_) CopyChannels(sources, sideChain_, channels_, frames);
-      EnvelopeFollowerProcess(detector_, sources, level_, frames);
+      EnvelopeFollowerProcess(detector_.get(), sources, level_, frames);
       break;
-    case 1:
-    case 4:
-      Filter(filter_, sources, sideChain_, frames);
-      EnvelopeFollowerProcess(detector_, sideChain_, level_, frames);
+    case kScInEq:
+    case kScExEq:
+      Filter(filter_.get(), sources, sideChain_, frames);
+      EnvelopeFollowerProcess(detector_.get(), sideChain_, level_, frames);
       break;
-    case 2:
-    case 3:
-    case 5:
-    case 6:
-      Filter(filter_, sources, sideChain_, frames);
+    case kScInCmp:
+    case kScInInv:
+    case kScExCmp:
+    case kScExInv:
+      Filter(filter_.get(), sources, sideChain_, frames);
       DetectCompare(sources, frames, mode);
       break;
     default:
-      // No detection: no gain reduction, and a silent side chain.
+      // kScNone: no detection, so no gain reduction, and a silent side chain.
       ZeroFloats(level_, frames);
       ZeroChannels(sideChain_, channels_, frames);
       break;
   }
-  DynTapFeed(&tap_, 0, mode == 0 ? sources : sideChain_, frames, channels_);
+  DynTapFeed(&tap_, 0, mode == kScOff ? sources : sideChain_, frames, channels_);
 }
 
 void DynVFx::DetectTransition(float** sources, int frames) {
-  GainRampProcess(ramps_[kUnfilteredRamp], sources, faded_, frames);
-  Filter(filter_, sources, sideChain_, frames);
-  GainRampProcess(ramps_[kFilteredRamp], sideChain_, sideChain_, frames);
+  GainRampProcess(unfilteredRamp_.get(), sources, faded_, frames);
+  Filter(filter_.get(), sources, sideChain_, frames);
+  GainRampProcess(filteredRamp_.get(), sideChain_, sideChain_, frames);
   AddChannels(sideChain_, faded_, channels_, frames);
   const int mode = sideChainMode_;
   switch (mode) {
-    case 0:
-      EnvelopeFollowerProcess(detector_, sources, level_, frames);
+    case kScOff:
+      EnvelopeFollowerProcess(detector_.get(), sources, level_, frames);
       break;
-    case 1:
-    case 4:
-      EnvelopeFollowerProcess(detector_, sideChain_, level_, frames);
+    case kScInEq:
+    case kScExEq:
+      EnvelopeFollowerProcess(detector_.get(), sideChain_, level_, frames);
       break;
-    case 2:
-    case 3:
-    case 5:
-    case 6:
+    case kScInCmp:
+    case kScInInv:
+    case kScExCmp:
+    case kScExInv:
       DetectCompare(sources, frames, mode);
       break;
     default:
@@ -546,23 +437,23 @@ void DynVFx::DetectTransition(float** sources, int frames) {
 
 void DynVFx::ApplyGain(float** in, float** out, int frames) {
   MinMaxUpdate(&levelTracker_, level_, frames);
-  DynGainTableLookupBlock(table_, level_, frames);
+  DynGainTableLookupBlock(table_.get(), level_, frames);
   hasRun_ = true;
   // A held gain stays put while the detectors fill; the smoother goes on from it afterwards.
   // It is held against the make-up in force, whichever setting arrived first.
   const int held = std::min(holdFrames_, frames);
   if (held > 0) {
     const float makeup = makeupRamp_->target > 0.0f ? makeupRamp_->target : 1.0f;
-    EnvelopeFollowerSetState(smoother_, heldGain_ / makeup);
+    EnvelopeFollowerSetState(smoother_.get(), heldGain_ / makeup);
   }
   for (int i = 0; i < held; ++i) level_[i] = smoother_->state;
   holdFrames_ -= held;
   float* gain[1] = {level_ + held};
-  EnvelopeFollowerProcess(smoother_, gain, level_ + held, frames - held);
+  EnvelopeFollowerProcess(smoother_.get(), gain, level_ + held, frames - held);
   MinMaxUpdate(&gainTracker_, level_, frames);
-  DelayBankProcess(delay_, in, out, frames);
+  DelayBankProcess(delay_.get(), in, out, frames);
   MultiplyChannelsByVector(out, out, level_, frames, channels_);
-  GainRampProcess(makeupRamp_, out, out, frames);
+  GainRampProcess(makeupRamp_.get(), out, out, frames);
 }
 
 void DynVFx::ProcessSteady(float** in, float** out, int frames) {
@@ -599,13 +490,9 @@ void DynVFx::ProcessTransition(float** in, float** out, int frames) {
     SelectSource(localIn, sources);
     DetectTransition(sources, n);
     // The dry path is not delayed.
-    GainRampProcess(ramps_[kDryRamp], localIn, dry_, n);
-    GainRampProcess(ramps_[kInputRamp], localIn, localOut, n);
+    mix_.Enter(localIn, localOut, dry_, n);
     ApplyGain(localOut, localOut, n);
-    GainRampProcess(ramps_[kOutputRamp], localOut, localOut, n);
-    AddChannels(localOut, dry_, channels_, n);
-    GainRampProcess(ramps_[kMonitorRamp], sideChain_, sideChain_, n);
-    AddChannels(localOut, sideChain_, channels_, n);
+    mix_.Leave(localOut, dry_, sideChain_, n);
     AdvancePointers(localIn, n);
     AdvancePointers(localOut, n);
     done += n;

@@ -14,16 +14,18 @@
 // sub-blocks of kBlockFrames frames.
 #pragma once
 
+#include "common/util/VnAlloc.h"
+#include "effect/dsp/DelayBank.h"
+#include "effect/dsp/DynGainTable.h"
+#include "effect/dsp/DynMix.h"
 #include "effect/dsp/DynSideChainTap.h"
+#include "effect/dsp/EnvelopeFollower.h"
+#include "effect/dsp/FxOwner.h"
 #include "effect/dsp/FxParam.h"
 #include "effect/dsp/InterpTaskFx.h"
+#include "effect/dsp/VnBiquadSection.h"
+#include "effect/dsp/VnGainRamp.h"
 #include "effect/dsp/VnMinMaxTracker.h"
-
-struct DelayBank;
-struct DynGainTable;
-struct EnvelopeFollower;
-struct VnBiquadSection;
-struct VnGainRamp;
 
 class DynVFx : public InterpTaskFx {
  public:
@@ -43,7 +45,7 @@ class DynVFx : public InterpTaskFx {
     kLookAhead,         // ms, 0..5
     kPeak,              // 0 mean square, else peak
     kWarm,              // peak detection of the positive half-waves only
-    kSideChainMode,     // 0 Off, 1 In EQ, 2 In Cmp, 3 In Inv, 4 Ex EQ, 5 Ex Cmp, 6 Ex Inv, 7 none
+    kSideChainMode,     // DynScMode, 0..7
     kSideChainMonitor,  // 0..1: the output plays the side chain
     kFilterType,        // design code 0..12 of the side-chain filter
     kFilterFreq,        // Hz, 20..20000
@@ -53,7 +55,6 @@ class DynVFx : public InterpTaskFx {
 
   // Allocates everything; throws FxAllocException when an allocation fails.
   DynVFx(float sampleRate, int channels, int gate);
-  ~DynVFx() override;
 
   // Detectors to 0, gain smoother to unity, filters, meters and delay lines cleared.
   void Reset() override;
@@ -85,22 +86,7 @@ class DynVFx : public InterpTaskFx {
   const DynSideChainTap& Tap() const { return tap_; }
 
  private:
-  enum Ramp {
-    kInputRamp,
-    kOutputRamp,
-    kDryRamp,
-    kMonitorRamp,
-    kFilteredRamp,
-    kUnfilteredRamp,
-    kRampCount
-  };
-
-  void FreeAll();
-  void SetRamp(Ramp ramp, float gain);
-  void MoveRamp(Ramp ramp, float from, float to);
-
   // Parameter callbacks.
-  bool Settled() const;
   static void OnEnable(float value, Fx* owner);
   static void OnCurve(float value, Fx* owner);
   static void OnGain(float value, Fx* owner);
@@ -136,30 +122,31 @@ class DynVFx : public InterpTaskFx {
 
   int gate_;
   int channels_;
-  // Steady values, each written by the second task of its change.
-  int enabled_ = 0;
+  // Steady values, each written by the second task of its change; a new engine rests in the
+  // state its defaults describe.
+  int enabled_ = 1;
   int monitor_ = 0;
   int sideChainMode_ = 0;
-  // While the construction runs the callbacks with their defaults, every change runs its
-  // tasks, so that the ramps start in the state the steady values describe.
-  bool constructing_ = true;
   float makeupGain_ = 1.0f;
   int holdFrames_ = 0;    // frames the gain stays where HoldGain put it
   float heldGain_ = 1.0f;  // that gain, make-up included
   bool hasRun_ = false;
   std::atomic<int> meanSquareLevel_{0};
 
-  DynGainTable* table_ = nullptr;
-  EnvelopeFollower* detector_ = nullptr;
-  EnvelopeFollower* compareDetector_ = nullptr;
-  EnvelopeFollower* smoother_ = nullptr;
-  VnBiquadSection* filter_ = nullptr;
-  VnBiquadSection* compareFilter_ = nullptr;
-  DelayBank* delay_ = nullptr;
-  VnGainRamp* makeupRamp_ = nullptr;
-  VnGainRamp* ramps_[kRampCount] = {};
+  DynGainTablePtr table_;
+  EnvelopeFollowerPtr detector_;
+  EnvelopeFollowerPtr compareDetector_;
+  EnvelopeFollowerPtr smoother_;
+  VnBiquadSectionPtr filter_;
+  VnBiquadSectionPtr compareFilter_;
+  DelayBankPtr delay_;
+  VnGainRampPtr makeupRamp_;
+  DynMix mix_;
+  // The side chain's crossfade between its unfiltered source (mode kScOff) and the filtered one.
+  VnGainRampPtr filteredRamp_;
+  VnGainRampPtr unfilteredRamp_;
 
-  float* buffers_ = nullptr;  // one block: every buffer below
+  FxOwner<float, BufFree> buffers_;  // one block: every buffer below
   float* dry_[kMaxChannels] = {};
   float* sideChain_[kMaxChannels] = {};
   float* faded_[kMaxChannels] = {};

@@ -6,6 +6,8 @@
 // allocates.
 #pragma once
 
+#include "effect/dsp/FxOwner.h"
+
 enum EnvelopeFollowerMode {
   kFollowMaxAbs = 0,      // the largest |x| over the channels
   kFollowMeanSquare = 1,  // the mean of x^2 over the channels
@@ -25,6 +27,7 @@ struct EnvelopeFollower {
 // fails or the arguments are unusable (channels 0..64, a positive finite rate).
 EnvelopeFollower* NewEnvelopeFollower(int channels, float sampleRate);
 void FreeEnvelopeFollower(EnvelopeFollower* follower);
+using EnvelopeFollowerPtr = FxOwner<EnvelopeFollower, FreeEnvelopeFollower>;
 // Coefficient = min(1, 1000 / (ms x sample rate)): the fraction of the distance to the input
 // covered per frame; a time of 0 (or below one frame) is instant.
 void EnvelopeFollowerSetRiseTime(EnvelopeFollower* follower, float ms);

@@ -81,6 +81,8 @@ class Fx {
   float SampleRate() const { return sampleRate; }
   int Flags() const { return flags; }
   bool IsSmoothing() const { return (flags & kSmoothing) != 0; }
+  // The smoothing flag as the 0/1 that the ramp, filter and delay setters take.
+  int Smooth() const { return IsSmoothing() ? 1 : 0; }
   bool IsForce() const { return (flags & kForce) != 0; }
   int NumInputs() const { return numInputs; }
   int NumOutputs() const { return numOutputs; }

@@ -14,6 +14,12 @@ class FxParamList;
 using FxParamCallback = void (*)(float value, Fx* owner);
 using FxParamRecordCallback = void (*)(FxParam* param, float value, Fx* owner);
 
+// A switch or choice value as every reader takes it: truncated toward zero, so 0.7 is still
+// off (or the first choice) and 1.9 the second choice.
+inline int FxChoice(float value) { return static_cast<int>(value); }
+// A switch value as on (1) or off (0).
+inline int FxSwitchOn(float value) { return FxChoice(value) != 0 ? 1 : 0; }
+
 class FxParam {
  public:
   // Flag bits.

@@ -4,17 +4,18 @@
 #include <new>
 
 #include "common/util/VnAlloc.h"
+#include "effect/dsp/FxDecibels.h"
 
 namespace {
 
 void ResetMeter(HalfWaveDetectorGroup* g) {
-  g->highest.store(kHalfWaveFloorDb, std::memory_order_relaxed);
+  g->highest.store(kMeterFloorDb, std::memory_order_relaxed);
   g->lowest.store(0.0f, std::memory_order_relaxed);
   g->cached = 0;
 }
 
 float ComputeLevel(const HalfWaveDetectorGroup* g) {
-  if (g->channelCount == 0) return kHalfWaveFloorDb;
+  if (g->channelCount == 0) return kMeterFloorDb;
   if (g->meanSquare) {
     double total = 0.0;
     long long frames = 0;
@@ -24,15 +25,14 @@ float ComputeLevel(const HalfWaveDetectorGroup* g) {
       frames += n;
     }
     const double meanSquare = frames > 0 ? total / static_cast<double>(frames) : 0.0;
-    return meanSquare > 0.0 ? static_cast<float>(10.0 * std::log10(meanSquare)) : kHalfWaveFloorDb;
+    return MeterPowerDb(meanSquare);
   }
   float peak = 0.0f;
   for (int ch = 0; ch < g->channelCount; ++ch) {
     const float p = HalfWaveDetectorWindowPeak(g->channels[ch]);
     if (p > peak) peak = p;
   }
-  return peak > 0.0f ? static_cast<float>(20.0 * std::log10(static_cast<double>(peak)))
-                     : kHalfWaveFloorDb;
+  return MeterDb(peak);
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ HalfWaveDetectorGroup* NewHalfWaveDetectorGroup(int channels, int binLength, int
     g->channelCount = ch + 1;
   }
   g->meanSquare = 0;
-  g->cachedLevel = kHalfWaveFloorDb;
+  g->cachedLevel = kMeterFloorDb;
   g->framesFed.store(0, std::memory_order_relaxed);
   ResetMeter(g);
   return g;
@@ -87,18 +87,18 @@ void HalfWaveDetectorGroupFeed(HalfWaveDetectorGroup* g, const float* const* cha
 float HalfWaveDetectorGroupLevel(HalfWaveDetectorGroup* g) {
   if (g->cached) return g->cachedLevel;
   float level = ComputeLevel(g);
-  if (!(level > kHalfWaveFloorDb)) level = kHalfWaveFloorDb;  // also NaN from a bad input
+  if (!(level > kMeterFloorDb)) level = kMeterFloorDb;  // also NaN from a bad input
   g->cachedLevel = level;
   g->cached = 1;
   if (level > g->highest.load(std::memory_order_relaxed))
     g->highest.store(level, std::memory_order_relaxed);
-  if (level > kHalfWaveFloorDb && level < g->lowest.load(std::memory_order_relaxed))
+  if (level > kMeterFloorDb && level < g->lowest.load(std::memory_order_relaxed))
     g->lowest.store(level, std::memory_order_relaxed);
   return level;
 }
 
 float HalfWaveDetectorGroupTakeHighest(HalfWaveDetectorGroup* g) {
-  return g->highest.exchange(kHalfWaveFloorDb, std::memory_order_relaxed);
+  return g->highest.exchange(kMeterFloorDb, std::memory_order_relaxed);
 }
 
 float HalfWaveDetectorGroupTakeLowest(HalfWaveDetectorGroup* g) {

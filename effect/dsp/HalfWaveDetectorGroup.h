@@ -8,10 +8,10 @@
 
 #include <atomic>
 
+#include "effect/dsp/FxOwner.h"
 #include "effect/dsp/HalfWaveDetector.h"
 
 inline constexpr int kHalfWaveMaxChannels = 8;
-inline constexpr float kHalfWaveFloorDb = -144.0f;
 
 struct HalfWaveDetectorGroup {
   HalfWaveDetector* channels[kHalfWaveMaxChannels];
@@ -28,6 +28,7 @@ struct HalfWaveDetectorGroup {
 // as for NewHalfWaveDetector). Starts in peak mode.
 HalfWaveDetectorGroup* NewHalfWaveDetectorGroup(int channels, int binLength, int binCount);
 void FreeHalfWaveDetectorGroup(HalfWaveDetectorGroup* group);
+using HalfWaveDetectorGroupPtr = FxOwner<HalfWaveDetectorGroup, FreeHalfWaveDetectorGroup>;
 // Clears every channel and the meter values.
 void HalfWaveDetectorGroupReset(HalfWaveDetectorGroup* group);
 // Mean square when nonzero, else peak; clears every channel and the meter values.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "effect/dsp/FxParam.h"
+
 InterpTaskFx::InterpTaskFx(float rate, int inputs, int outputs, const char* name, int paramCapacity,
                            int taskCapacity)
     : InterpFx(rate, inputs, outputs, name, paramCapacity) {
@@ -25,6 +27,12 @@ void InterpTaskFx::PostTask(FxTask task) {
     tasks.Push(task);
   else
     task(this);
+}
+
+void InterpTaskFx::PostSwitch(float value, int state, FxTask fade, FxTask store) {
+  if (Idle() && FxSwitchOn(value) == (state != 0 ? 1 : 0)) return;
+  PostTask(fade);
+  PostTask(store);
 }
 
 void InterpTaskFx::Settle() {

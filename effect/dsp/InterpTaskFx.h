@@ -38,6 +38,17 @@ class InterpTaskFx : public InterpFx {
   void RequestTransition(int frames);
   // While smoothing the task is queued (dropped when the queue is full); otherwise it runs now.
   void PostTask(FxTask task);
+  // A switch (on/off) set to value, where state is its steady value: posts the fade task, which
+  // sets the ramps and requests the transition, then the store task, which records the new
+  // steady value once the transition has run. A fade task must itself do nothing when the
+  // tasks before it have already reached its state. Nothing is posted when the object is idle
+  // and value truncates to the state it rests in: that crossfade would start from a mix the
+  // object is not playing.
+  void PostSwitch(float value, int state, FxTask fade, FxTask store);
+  // No transition running or requested and no task queued. Only then are the steady values
+  // final: while a change is under way its store task is still queued, and a new value
+  // compared with the old state would be dropped, leaving the ramps on the other mix.
+  bool Idle() const { return transitionLeft == 0 && requestedTransition == 0 && tasks.Count() == 0; }
 
   unsigned RequestedTransition() const { return requestedTransition; }
   unsigned QueuedTasks() const { return tasks.Count(); }

@@ -8,6 +8,8 @@
 // the start of the next processing call that finds no crossfade running.
 #pragma once
 
+#include "effect/dsp/FxOwner.h"
+
 struct SwitchDelayLine {
   int delay;        // frames, in force
   int targetDelay;  // what the running crossfade switches to
@@ -36,6 +38,7 @@ inline constexpr int kDelayLineMaxFrames = 1 << 24;
 // counts as 1. The initial delay is limited like a requested one.
 SwitchDelayLine* NewSwitchDelayLine(int maxDelay, int initialDelay);
 void FreeSwitchDelayLine(SwitchDelayLine* line);
+using SwitchDelayLinePtr = FxOwner<SwitchDelayLine, FreeSwitchDelayLine>;
 // Zeroes the ring; a running crossfade ends at once at its target delay and a request still
 // waiting becomes the delay at once: an empty line has nothing to fade.
 void SwitchDelayLineClear(SwitchDelayLine* line);

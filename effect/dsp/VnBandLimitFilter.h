@@ -8,6 +8,7 @@
 // crossfade waits for its end and then starts a crossfade of its own.
 #pragma once
 
+#include "effect/dsp/FxOwner.h"
 #include "effect/dsp/VnCascadeDesign.h"
 
 struct VnGainRamp;
@@ -37,6 +38,7 @@ struct VnBandLimitFilter {
 // fade length of kBandLimitDefaultFade. Null when an allocation fails or a count is below 1.
 VnBandLimitFilter* NewBandLimitFilter(int channels, int maxSections);
 void FreeBandLimitFilter(VnBandLimitFilter* filter);
+using VnBandLimitFilterPtr = FxOwner<VnBandLimitFilter, FreeBandLimitFilter>;
 // Records the design (copied; null means the identity) as the latest request and applies it at
 // once unless a crossfade runs. With fade set and a fade length above 0 it crossfades; else it
 // replaces the running design at once, with a cleared state.

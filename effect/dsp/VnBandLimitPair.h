@@ -6,6 +6,8 @@
 // (none of them allocates).
 #pragma once
 
+#include "effect/dsp/FxOwner.h"
+
 struct VnBandLimitFilter;
 
 // The crossfade between designs, in seconds.
@@ -25,6 +27,7 @@ struct VnBandLimitPair {
 // Both indices 0, both filters off. Null when an allocation fails or channels is below 1.
 VnBandLimitPair* NewBandLimitPair(int channels, float sampleRate);
 void FreeBandLimitPair(VnBandLimitPair* pair);
+using VnBandLimitPairPtr = FxOwner<VnBandLimitPair, FreeBandLimitPair>;
 void BandLimitPairReset(VnBandLimitPair* pair);
 // Nothing happens when the frequency falls on the entry in use; else the entry is stored and,
 // when the filter is on, its design is requested (crossfaded when smooth is set).

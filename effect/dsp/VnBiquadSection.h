@@ -9,6 +9,7 @@
 // float; up to kBiquadMaxChannels channels; output may be the input.
 #pragma once
 
+#include "effect/dsp/FxOwner.h"
 #include "effect/dsp/VnBiquadDesign.h"
 
 inline constexpr int kBiquadMaxChannels = 8;
@@ -49,6 +50,7 @@ struct VnBiquadSection {
 // channel count is limited to 1..kBiquadMaxChannels.
 VnBiquadSection* NewBiquadSection(int designCode, int channels);
 void FreeBiquadSection(VnBiquadSection* section);
+using VnBiquadSectionPtr = FxOwner<VnBiquadSection, FreeBiquadSection>;
 
 // New settings with the latest requested design code.
 void BiquadSectionSetBand(VnBiquadSection* section, const VnBandSettings& settings, int smooth);

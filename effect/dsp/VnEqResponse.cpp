@@ -124,5 +124,6 @@ void AccumulateBwHighResponse(float freq, float sampleRate, const VnComplex* gri
 
 void PowerToDb(float* values, int count) {
   for (int i = 0; i < count; ++i)
-    values[i] = values[i] > 0.0f ? static_cast<float>(10.0 * std::log10(static_cast<double>(values[i]))) : kResponseFloorDb;
+    values[i] =
+        values[i] > 0.0f ? static_cast<float>(10.0 * std::log10(static_cast<double>(values[i]))) : kMeterFloorDb;
 }

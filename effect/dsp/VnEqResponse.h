@@ -8,6 +8,9 @@
 // allocators and are released by the caller with MemFree.
 #pragma once
 
+#include "common/util/VnAlloc.h"
+#include "effect/dsp/FxDecibels.h"
+#include "effect/dsp/FxOwner.h"
 #include "effect/dsp/VnBiquadDesign.h"
 #include "effect/dsp/VnCascadeDesign.h"
 
@@ -24,9 +27,6 @@ struct VnComplex {
   double im;
 };
 
-// What PowerToDb gives for a power of 0 or less.
-inline constexpr float kResponseFloorDb = -144.0f;
-
 // Point i at firstFreq * r^i with r = (lastFreq / firstFreq)^(1 / count).
 void InitResponseGrid(VnComplex* grid, float sampleRate, float firstFreq, float lastFreq, int count);
 // Null when the allocation fails.
@@ -34,6 +34,8 @@ VnComplex* NewResponseGrid(const VnResponseGridSpec* spec);
 void FillOnes(float* values, int count);
 // count values of 1.0; null when the allocation fails.
 float* NewPowerArray(int count);
+using VnResponseGridPtr = FxOwner<VnComplex, MemFree>;
+using VnPowerArrayPtr = FxOwner<float, MemFree>;
 // power[i] *= |H|^2 at every point up to the Nyquist frequency; points above it are left alone.
 void MultiplyBiquadPower(const VnBiquadCoefs* coefs, const VnComplex* grid, float* power, int count);
 // The grid point nearest to freq, clamped to the grid.
@@ -46,5 +48,5 @@ void AccumulateCascadeResponse(const VnCascadeDesign* design, const VnComplex* g
 // The band-limit table entries the audio path picks for freq.
 void AccumulateBwLowResponse(float freq, float sampleRate, const VnComplex* grid, float* power, int count);
 void AccumulateBwHighResponse(float freq, float sampleRate, const VnComplex* grid, float* power, int count);
-// In place: 10 log10 of positive values, kResponseFloorDb for the rest.
+// In place: 10 log10 of positive values (not limited), kMeterFloorDb for the rest.
 void PowerToDb(float* values, int count);

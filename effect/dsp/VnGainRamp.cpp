@@ -50,6 +50,13 @@ void GainRampSet(VnGainRamp* ramp, float x, int smooth) {
     GainRampSetGain(ramp, x);
 }
 
+void GainRampCrossfade(VnGainRamp* rising, VnGainRamp* falling, int smooth) {
+  GainRampSetGain(rising, 0.0f);
+  GainRampSet(rising, 1.0f, smooth);
+  GainRampSetGain(falling, 1.0f);
+  GainRampSet(falling, 0.0f, smooth);
+}
+
 void GainRampFinish(VnGainRamp* ramp) {
   if (ramp->remaining > 0) GainRampSetGain(ramp, ramp->target);
 }

@@ -6,6 +6,7 @@
 // allocating. A new cascade has gain 0 and so outputs silence until it is designed.
 #pragma once
 
+#include "effect/dsp/FxOwner.h"
 #include "effect/dsp/VnCascadeDesign.h"
 
 struct VnIirCascade {
@@ -20,6 +21,7 @@ struct VnIirCascade {
 // Null when an allocation fails or a count is below 1.
 VnIirCascade* NewIirCascade(int channels, int maxSections);
 void FreeIirCascade(VnIirCascade* cascade);
+using VnIirCascadePtr = FxOwner<VnIirCascade, FreeIirCascade>;
 void IirCascadeReset(VnIirCascade* cascade);
 // min(n, maxSections); the coefficients of sections that come into use are the ones last
 // stored there.

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "common/util/VnAlloc.h"
+#include "effect/dsp/FxDecibels.h"
 
 namespace {
 
@@ -13,7 +14,6 @@ constexpr double kSegmentMs = 1.5;
 // Segments longer than this would only come from absurd rates; it bounds the allocation.
 constexpr int kMaxSegLen = 1 << 16;
 constexpr float kMinReleaseMs = 3.0f;
-constexpr float kMeterFloorDb = -144.0f;
 // The raised cosine uses this value of pi.
 constexpr double kWindowPi = 3.1415926536;
 
@@ -25,11 +25,9 @@ int SegmentFrames(float sampleRate) {
   return static_cast<int>(frames);
 }
 
-float DbToLin(float db) { return static_cast<float>(std::pow(10.0, db / 20.0)); }
-
 void UpdateRelGain(VnLimiter* lim) {
   lim->relGain = lim->ceilingLin / lim->thresholdLin;
-  if (lim->state == 0) {
+  if (lim->state == kLimiterIdle) {
     lim->gain = lim->relGain;
     lim->gainTarget = lim->relGain;
   }
@@ -40,31 +38,31 @@ void UpdateRelGain(VnLimiter* lim) {
 void SegmentBoundary(VnLimiter* lim) {
   const float c = lim->releaseCoef;
   lim->gain = lim->gainTarget;
-  if (lim->state == 1)
-    lim->state = 2;
-  else if (lim->state == 2)
-    lim->state = 3;
+  if (lim->state == kLimiterAttack)
+    lim->state = kLimiterHold;
+  else if (lim->state == kLimiterHold)
+    lim->state = kLimiterRelease;
 
   switch (lim->state) {
-    case 0:
+    case kLimiterIdle:
       lim->env = lim->gain;
       break;
-    case 2:
+    case kLimiterHold:
       lim->gainStart = lim->gain;
       lim->env = c * lim->gain + (1.0f - c) * lim->relGain;
       break;
-    case 3:
+    case kLimiterRelease:
       lim->gainStart = lim->gain;
       lim->gainTarget = lim->env;
       lim->step = (lim->gainTarget - lim->gain) / static_cast<float>(lim->segLen);
       lim->env = c * lim->env + (1.0f - c) * lim->relGain;
       break;
-    default:
+    default:  // kLimiterAttack has just become a hold
       break;
   }
 
   if (lim->env * lim->segPeak > lim->ceilingLin) {
-    lim->state = 1;
+    lim->state = kLimiterAttack;
     lim->gainStart = lim->gain;
     lim->gainTarget = std::min(lim->gain, lim->ceilingLin / lim->segPeak);
     lim->env = lim->gainTarget;
@@ -128,14 +126,14 @@ void LimiterFree(VnLimiter* lim) {
 void LimiterSetThreshold(VnLimiter* lim, float db) {
   if (!std::isfinite(db)) return;
   lim->thresholdDb = db;
-  lim->thresholdLin = DbToLin(db);
+  lim->thresholdLin = static_cast<float>(DbToGain(db));
   UpdateRelGain(lim);
 }
 
 void LimiterSetCeiling(VnLimiter* lim, float db) {
   if (!std::isfinite(db)) return;
   lim->ceilingDb = db;
-  lim->ceilingLin = DbToLin(db);
+  lim->ceilingLin = static_cast<float>(DbToGain(db));
   UpdateRelGain(lim);
 }
 
@@ -187,7 +185,7 @@ void LimiterProcess(VnLimiter* lim, const float* const* in, float* const* out, i
       float* y = dst[c];
       float channelPeak = 0.0f;
       switch (lim->state) {
-        case 1:
+        case kLimiterAttack:
           for (int i = 0; i < k; ++i) {
             const float delayed = d[i];
             const float v = Finite(xc[i]);
@@ -196,7 +194,7 @@ void LimiterProcess(VnLimiter* lim, const float* const* in, float* const* out, i
             y[i] = (target * (1.0f - w[i]) + gain * w[i]) * delayed;
           }
           break;
-        case 3:
+        case kLimiterRelease:
           // The ramp position is taken from the segment start rather than summed frame by
           // frame, so rounding cannot carry the gain past its target on long segments.
           for (int i = 0; i < k; ++i) {
@@ -207,7 +205,7 @@ void LimiterProcess(VnLimiter* lim, const float* const* in, float* const* out, i
             y[i] = (gainStart + static_cast<float>(pos + i) * step) * delayed;
           }
           break;
-        default:
+        default:  // kLimiterIdle, kLimiterHold: a constant gain
           for (int i = 0; i < k; ++i) {
             const float delayed = d[i];
             const float v = Finite(xc[i]);
@@ -222,7 +220,7 @@ void LimiterProcess(VnLimiter* lim, const float* const* in, float* const* out, i
       src[c] += k;
       dst[c] += k;
     }
-    if (lim->state == 3) lim->gain = gainStart + static_cast<float>(pos + k) * step;
+    if (lim->state == kLimiterRelease) lim->gain = gainStart + static_cast<float>(pos + k) * step;
     lim->segPeak = peak;
     lim->pos = pos + k;
     meterFrames += k;
@@ -243,7 +241,7 @@ void LimiterReset(VnLimiter* lim) {
   lim->meterCount.store(0, std::memory_order_relaxed);
   lim->pos = 0;
   lim->half = 0;
-  lim->state = 0;
+  lim->state = kLimiterIdle;
   for (int h = 0; h < 2; ++h)
     for (int c = 0; c < lim->channels; ++c) std::fill_n(lim->delay[h][c], lim->segLen, 0.0f);
   // Back to the resting gain: a reset after heavy limiting must not leave the next signal
@@ -256,8 +254,6 @@ void LimiterReset(VnLimiter* lim) {
 int LimiterReadMeter(VnLimiter* lim, float* db) {
   if (lim->meterCount.exchange(0, std::memory_order_acquire) == 0) return 0;
   const float peak = lim->meterPeak.exchange(0.0f, std::memory_order_relaxed);
-  float value = kMeterFloorDb;
-  if (peak > 0.0f) value = std::max(kMeterFloorDb, static_cast<float>(20.0 * std::log10(peak)));
-  *db = value;
+  *db = MeterDb(peak);
   return 1;
 }

@@ -12,14 +12,24 @@
 
 #include <atomic>
 
+#include "effect/dsp/FxOwner.h"
+
 inline constexpr int kLimiterMaxChannels = 8;
+
+// Where the gain is going, decided once per segment.
+enum VnLimiterState {
+  kLimiterIdle,     // at the resting gain
+  kLimiterAttack,   // falling along the raised cosine before a peak that would pass the ceiling
+  kLimiterHold,     // held through that peak's segment
+  kLimiterRelease,  // rising linearly, segment by segment, toward the resting gain
+};
 
 struct VnLimiter {
   float sampleRate;  // Hz
   int channels;      // 1 to kLimiterMaxChannels
   int pos;           // frames done in the current segment
   int segLen;        // frames per segment: trunc(sampleRate * 1.5 / 1000), at least 1
-  int state;         // 0 idle, 1 attack, 2 hold, 3 release
+  VnLimiterState state;
   int half;          // which delay set the current segment plays and refills
   float* delay[2][kLimiterMaxChannels];  // segLen floats each
   float* inCopy[kLimiterMaxChannels];    // segLen floats each, for in-place calls
@@ -45,6 +55,7 @@ struct VnLimiter {
 // segment (or not a finite number) still gives segments of one frame.
 VnLimiter* LimiterCreate(float sampleRate, int channels);
 void LimiterFree(VnLimiter* lim);
+using VnLimiterPtr = FxOwner<VnLimiter, LimiterFree>;
 
 // Non-finite values are ignored.
 void LimiterSetThreshold(VnLimiter* lim, float db);

@@ -7,6 +7,9 @@
 // arrives between a read and its reset may be lost, never torn.
 #pragma once
 
+#include "common/util/VnAlloc.h"
+#include "effect/dsp/FxOwner.h"
+
 inline constexpr int kPeakMeterMaxChannels = 8;
 inline constexpr double kPeakMeterFlush = 1e-10;
 
@@ -18,6 +21,7 @@ struct VnPeakMeter {
 
 // All zero, channels limited to kPeakMeterMaxChannels. Null when the allocation fails.
 VnPeakMeter* PeakMeterCreate(int channels);
+using VnPeakMeterPtr = FxOwner<VnPeakMeter, MemFree>;
 void PeakMeterFeed(VnPeakMeter* meter, float* const* channels, int frames);
 // Every peak to 0; the frame count stays.
 void PeakMeterReset(VnPeakMeter* meter);

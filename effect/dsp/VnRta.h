@@ -10,6 +10,7 @@
 
 #include <atomic>
 
+#include "effect/dsp/FxOwner.h"
 #include "effect/dsp/RtaBandConfig.h"
 
 inline constexpr int kRtaMaxChannels = 8;
@@ -34,6 +35,7 @@ struct VnRta {
 // made but stays disabled: it ignores samples and never has a reading.
 VnRta* RtaCreate(int channels, const RtaBandConfig* config, int historyLength);
 void RtaFree(VnRta* rta);
+using VnRtaPtr = FxOwner<VnRta, RtaFree>;
 
 // False when the analyser is disabled.
 bool RtaIsEnabled(const VnRta* rta);

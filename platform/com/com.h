@@ -4,6 +4,7 @@
 
 #include "platform/com/com_types.h"
 #include "platform/com/guid_text.h"
+#include "platform/com/in_process_servers.h"
 #include "platform/com/objidl.h"
 #include "platform/com/ocidl.h"
 #include "platform/com/task_memory.h"

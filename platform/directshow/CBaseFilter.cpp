@@ -1,5 +1,6 @@
 #include "platform/directshow/CBaseFilter.h"
 
+#include "platform/directshow/AMovieSetup.h"
 #include "platform/directshow/CEnumPins.h"
 
 CBaseFilter::CBaseFilter(const char* name, IUnknown* outer, CCritSec* lock, REFCLSID clsid, HRESULT* hr)
@@ -131,8 +132,16 @@ HRESULT CBaseFilter::JoinFilterGraph(IFilterGraph* graph, LPCWSTR name) {
 
 HRESULT CBaseFilter::QueryVendorInfo(LPWSTR*) { return E_NOTIMPL; }
 
-HRESULT CBaseFilter::Register() { return E_NOTIMPL; }
-HRESULT CBaseFilter::Unregister() { return E_NOTIMPL; }
+// A filter without setup data has nothing to store (S_FALSE).
+HRESULT CBaseFilter::Register() {
+  const AMOVIESETUP_FILTER* setup = GetSetupData();
+  return setup ? AMovieSetupRegisterFilter(setup, TRUE) : S_FALSE;
+}
+
+HRESULT CBaseFilter::Unregister() {
+  const AMOVIESETUP_FILTER* setup = GetSetupData();
+  return setup ? AMovieSetupRegisterFilter(setup, FALSE) : S_FALSE;
+}
 
 HRESULT CBaseFilter::ReconnectPin(IPin* pin, const AM_MEDIA_TYPE*) {
   if (!graph_) return VFW_E_NOT_IN_GRAPH;

@@ -38,8 +38,7 @@ class CBaseFilter : public CUnknown, public IBaseFilter, public IAMovieSetup {
   HRESULT STDMETHODCALLTYPE JoinFilterGraph(IFilterGraph* graph, LPCWSTR name) override;
   HRESULT STDMETHODCALLTYPE QueryVendorInfo(LPWSTR* info) override;
 
-  // --- IAMovieSetup: registration from GetSetupData; E_NOTIMPL until the module's
-  // registration services exist (the filter store is written by the server registration). ---
+  // --- IAMovieSetup: the filter store entry made from GetSetupData (S_FALSE without it) ---
   HRESULT STDMETHODCALLTYPE Register() override;
   HRESULT STDMETHODCALLTYPE Unregister() override;
 

@@ -18,14 +18,13 @@ constexpr size_t kPoolMaxPixels = size_t{1} << 24;
 struct Pool {
   std::mutex mutex;
   std::vector<std::pair<size_t, uint32_t*>> blocks;
-  ~Pool() {
-    for (auto& b : blocks) std::free(b.second);
-  }
 };
 
+// Never destroyed: drawing objects still alive at exit (an editor a host never closed) are
+// released after every static of this library, and must still find the pool.
 Pool& ThePool() {
-  static Pool pool;
-  return pool;
+  static Pool* pool = new Pool;
+  return *pool;
 }
 
 uint32_t* TakeZeroed(size_t count) {

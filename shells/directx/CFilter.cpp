@@ -11,6 +11,8 @@
 #include "shells/directx/CFilterInputPin.h"
 #include "shells/directx/CFilterOutputPin.h"
 #include "platform/win32/win32_system.h"
+#include "shells/directx/DxModule.h"
+#include "shells/directx/DxModuleTables.h"
 #include "shells/directx/DxParamInfo.h"
 
 namespace {
@@ -74,7 +76,7 @@ CUnknown* CFilter::CreateInstance(IUnknown* outer, HRESULT* hr) {
 }
 
 CFilter::CFilter(IUnknown* outer, HRESULT* hr)
-    : CsDx(), CBaseFilter(nullptr, outer, &m_cs, gPlugin->desc->dxFilterClsid, hr), CPersistStream(outer, hr) {
+    : CsDx(), CBaseFilter(nullptr, outer, &m_cs, DxModulePlugin()->desc->dxFilterClsid, hr), CPersistStream(outer, hr) {
   input_.reset(new (std::nothrow) CFilterInputPin(this, hr));
   output_.reset(new (std::nothrow) CFilterOutputPin(this, hr));
   if (!input_ || !output_) {
@@ -147,9 +149,11 @@ HRESULT CFilter::Stop() {
   return hr;
 }
 
+const AMOVIESETUP_FILTER* CFilter::GetSetupData() { return &gFilterSetup; }
+
 HRESULT CFilter::GetClassID(CLSID* clsid) {
   if (!clsid) return E_POINTER;
-  *clsid = gPlugin->desc->dxFilterClsid;
+  *clsid = DxModulePlugin()->desc->dxFilterClsid;
   return S_OK;
 }
 
@@ -159,7 +163,7 @@ HRESULT CFilter::GetPages(CAUUID* pages) {
   pages->pElems = static_cast<GUID*>(CoTaskMemAlloc(sizeof(GUID)));
   if (!pages->pElems) return E_OUTOFMEMORY;
   pages->cElems = 1;
-  pages->pElems[0] = gPlugin->desc->dxPageClsid;
+  pages->pElems[0] = DxModulePlugin()->desc->dxPageClsid;
   return S_OK;
 }
 
@@ -175,12 +179,12 @@ HRESULT CFilter::ReadFromStream(IStream* stream) {
 
 HRESULT CFilter::GetPresetCount(int* count) {
   if (!count) return E_POINTER;
-  *count = gPlugin->desc->factoryPresetCount;
+  *count = DxModulePlugin()->desc->factoryPresetCount;
   return S_OK;
 }
 
 HRESULT CFilter::GetPresetName(int index, WCHAR* name, int size) {
-  const VnProductDesc* desc = gPlugin->desc;
+  const VnProductDesc* desc = DxModulePlugin()->desc;
   if (index < 0 || index >= desc->factoryPresetCount) return E_INVALIDARG;
   if (!name) return E_POINTER;
   if (size <= 0) return E_INVALIDARG;
@@ -192,7 +196,7 @@ HRESULT CFilter::GetPresetName(int index, WCHAR* name, int size) {
 }
 
 HRESULT CFilter::LoadPreset(int index) {
-  const VnProductDesc* desc = gPlugin->desc;
+  const VnProductDesc* desc = DxModulePlugin()->desc;
   if (index < 0 || index >= desc->factoryPresetCount) return E_INVALIDARG;
   CAutoLock lock(&m_cs);
   const VnFactoryPreset& preset = desc->factoryPresets[index];

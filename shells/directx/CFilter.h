@@ -38,6 +38,8 @@ class CFilter : public CsDx,
   HRESULT STDMETHODCALLTYPE Pause() override;
   HRESULT STDMETHODCALLTYPE Stop() override;
   HRESULT STDMETHODCALLTYPE GetClassID(CLSID* clsid) override;
+  // gFilterSetup: what IAMovieSetup registers in the filter store.
+  const AMOVIESETUP_FILTER* GetSetupData() override;
 
   // --- ISpecifyPropertyPages ---
   HRESULT STDMETHODCALLTYPE GetPages(CAUUID* pages) override;

@@ -14,6 +14,7 @@
 #include "common/util/VnGlobals.h"
 #include "platform/win32/win32_system.h"
 #include "shells/directx/DxAudioBuffer.h"
+#include "shells/directx/DxModule.h"
 #include "shells/directx/DxParamInfo.h"
 #include "shells/directx/DxSampleConvert.h"
 
@@ -35,17 +36,17 @@ HRESULT WriteExact(IStream* stream, const void* data, ULONG size) {
 
 }  // namespace
 
-int GetDxChannelFlags() { return gPlugin->GetIoModeMask() & ~kIoModeMonoToStereo; }
+int GetDxChannelFlags() { return DxModulePlugin()->GetIoModeMask() & ~kIoModeMonoToStereo; }
 
 CsDx::CsDx() {
   opened_ = 1;
   gHostKind = kHostDirectX;
-  adapter_.reset(new (std::nothrow) VnFxHostC(gPlugin));
+  adapter_.reset(new (std::nothrow) VnFxHostC(DxModulePlugin()));
   if (!adapter_ || !adapter_->Open()) {
     adapter_.reset();
     char text[300];
-    std::snprintf(text, sizeof(text), "Unable to open VnFX Dll %s:%d", gPlugin->GetEffectModulePath(),
-                  gPlugin->GetEffectModuleNumber());
+    std::snprintf(text, sizeof(text), "Unable to open VnFX Dll %s:%d", DxModulePlugin()->GetEffectModulePath(),
+                  DxModulePlugin()->GetEffectModuleNumber());
     MessageBoxA(nullptr, text, "Vornhelm", MB_OK | MB_ICONWARNING | MB_TASKMODAL);
     opened_ = 0;
     return;
@@ -216,7 +217,7 @@ bool CsDx::LoadFactoryPresetValues(const float* values, int bytes) {
   const int count = ParamCount();
   if (!values || !values_ || bytes != count * static_cast<int>(sizeof(float))) return false;
   std::memcpy(values_.get(), values, static_cast<size_t>(bytes));
-  gPlugin->OnLoadState(Adapter(), count, values_.get());
+  DxModulePlugin()->OnLoadState(Adapter(), count, values_.get());
   BeginChangeGroup();
   for (int i = 0; i < count; ++i) {
     float normalized = 0.0f;
@@ -324,6 +325,16 @@ int CsDx::DeliverNotifications() {
   // Outside the lock: the page redraws, and streaming must not wait for that.
   for (int index : changed) receiver->OnFilterChange(1, index, 0);
   return static_cast<int>(changed.size());
+}
+
+int CsDx::EnterFilterLock() {
+  m_cs.Lock();
+  return 0;
+}
+
+int CsDx::LeaveFilterLock() {
+  m_cs.Unlock();
+  return 0;
 }
 
 // --- CParamSetter: called by the automation object with the filter lock held ---

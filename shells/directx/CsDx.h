@@ -61,6 +61,8 @@ class CsDx : public CDXi, public IDxFilter, public CParamSetter {
   VnPresetMgr* STDMETHODCALLTYPE GetPresetMgr() override;
   VnfxC* STDMETHODCALLTYPE GetEffect() override;
   int STDMETHODCALLTYPE DeliverNotifications() override;
+  int STDMETHODCALLTYPE EnterFilterLock() override;
+  int STDMETHODCALLTYPE LeaveFilterLock() override;
 
   // --- CParamSetter ---
   HRESULT SetParamValue(int index, float normalized) override;

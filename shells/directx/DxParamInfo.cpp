@@ -52,9 +52,11 @@ bool EnsureDxParamInfo(VnFxHostC* adapter) {
   return true;
 }
 
-void ResetDxParamInfoForTests() {
+void FreeDxParamInfo() {
   std::lock_guard<std::mutex> lock(gBuildMutex);
   delete[] gDxParamInfo;
   gDxParamInfo = nullptr;
   gDxParamInfoCount = 0;
 }
+
+void ResetDxParamInfoForTests() { FreeDxParamInfo(); }

@@ -14,5 +14,7 @@ extern DxParamInfoRecord* gDxParamInfo;
 // every curve, range 0..1, neutral = factory row 0 normalised, no unit, label = the name (at
 // most 31 characters). False when memory is exhausted (the table stays absent).
 bool EnsureDxParamInfo(VnFxHostC* adapter);
+// Frees the table; the module's unload hook calls it once no instance is left.
+void FreeDxParamInfo();
 // Forgets the table, as in a freshly loaded module (tests only).
 void ResetDxParamInfoForTests();

@@ -27,6 +27,7 @@
 #include "platform/win32/desktop.h"
 #include "tests/common/TestEffect.h"
 #include "tests/support/TestDesktop.h"
+#include "tests/tools/CliTestRun.h"
 #include "tools/KvCliReport.h"
 
 namespace {
@@ -62,79 +63,12 @@ class TestEffectPlugin : public VnPluginC {
   VnfxC* CreateEffect() override { return new TestEffect; }
 };
 
-struct Audio {
-  int rate = 0;
-  int channels = 0;
-  std::vector<float> samples;  // interleaved
-  long Frames() const { return channels ? static_cast<long>(samples.size()) / channels : 0; }
-  float At(long frame, int channel) const { return samples[static_cast<size_t>(frame * channels + channel)]; }
-};
-
-bool WriteAudio(const std::string& path, const Audio& a, int format = SF_FORMAT_WAV | SF_FORMAT_FLOAT) {
-  SF_INFO info{};
-  info.samplerate = a.rate;
-  info.channels = a.channels;
-  info.format = format;
-  SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-  if (!f) return false;
-  const sf_count_t n = sf_writef_float(f, a.samples.data(), a.Frames());
-  sf_close(f);
-  return n == a.Frames();
-}
-
-Audio ReadAudio(const std::string& path) {
-  Audio a;
-  SF_INFO info{};
-  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-  if (!f) return a;
-  a.rate = info.samplerate;
-  a.channels = info.channels;
-  a.samples.resize(static_cast<size_t>(info.frames * info.channels));
-  sf_readf_float(f, a.samples.data(), info.frames);
-  sf_close(f);
-  return a;
-}
-
-// A sine per channel (channel c at 220 * (c + 1) Hz) at -6 dBFS.
-Audio Sines(int rate, int channels, long frames) {
-  Audio a{rate, channels, std::vector<float>(static_cast<size_t>(frames * channels))};
-  for (long n = 0; n < frames; ++n)
-    for (int c = 0; c < channels; ++c)
-      a.samples[static_cast<size_t>(n * channels + c)] =
-          static_cast<float>(0.5 * std::sin(2.0 * M_PI * 220.0 * (c + 1) * n / rate));
-  return a;
-}
-
-struct CliRun {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadAll(FILE* f) {
-  std::string s;
-  std::rewind(f);
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  std::fclose(f);
-  return s;
-}
-
 class CliHostTest : public DesktopTest {
  protected:
   CliRun Cli(std::vector<std::string> args, bool quiet = true) {
     args.insert(args.begin(), {"kelvarine5-cli", "--home", root_.path()});
     if (quiet) args.insert(args.begin() + 3, "--quiet");
-    std::vector<const char*> argv;
-    for (const auto& a : args) argv.push_back(a.c_str());
-    FILE* out = std::tmpfile();
-    FILE* err = std::tmpfile();
-    CliRun r;
-    r.code = RunCliHost(static_cast<int>(argv.size()), argv.data(), &plugin, out, err);
-    r.out = ReadAll(out);
-    r.err = ReadAll(err);
-    return r;
+    return RunCli(args, &plugin, nullptr);
   }
   std::string In(const char* name) { return files_.File(name); }
   bool Exists(const std::string& path) { return std::filesystem::exists(path); }
@@ -617,7 +551,8 @@ TEST_F(CliHostTest, ReportTextsAndHelp) {
     r = Cli({help});
     ASSERT_EQ(r.code, kCliOk);
     for (const char* part :
-         {"-h, --help", "--version", "Exit codes: 0", "1 to 65536", "8000 to 192000 Hz", "mono or stereo", "SIGTERM"})
+         {"-h, --help", "--version", "Exit codes: 0", "1 to 65536", "8000 to 192000 Hz", "mono or stereo", "SIGTERM",
+          "--vst PATH", "--editor-png FILE"})
       EXPECT_NE(r.out.find(part), std::string::npos) << part;
   }
   r = Cli({"--version"});
@@ -666,16 +601,8 @@ class CliProductTest : public CliHostTest {
  protected:
   CliRun Product(std::vector<std::string> args) {
     args.insert(args.begin(), {"kelvarine5-cli", "--home", root_.path(), "--quiet"});
-    std::vector<const char*> argv;
-    for (const auto& a : args) argv.push_back(a.c_str());
-    FILE* out = std::tmpfile();
-    FILE* err = std::tmpfile();
-    CliRun r;
     KvCliReport report;
-    r.code = RunCliHost(static_cast<int>(argv.size()), argv.data(), gPlugin, &report, out, err);
-    r.out = ReadAll(out);
-    r.err = ReadAll(err);
-    return r;
+    return RunCli(args, gPlugin, &report);
   }
 };
 
@@ -775,3 +702,58 @@ TEST_F(CliHostTest, ASettingsFileThatCannotBeReadIsLeftAsItIs) {
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(ReadAll(f), damaged);
 }
+
+namespace {
+
+// An effect without an editor has no picture; the run says so and writes nothing.
+TEST_F(CliHostTest, AnEffectWithoutAnEditorGivesNoPicture) {
+  const CliRun r = Cli({"--editor-png", In("editor.png"), "Gain=-6"});
+  EXPECT_EQ(r.code, kCliFailed);
+  EXPECT_NE(r.out.find("set: Gain = -6"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("error: no picture of the editor: the effect has no editor"), std::string::npos) << r.err;
+  EXPECT_FALSE(Exists(In("editor.png")));
+}
+
+// A VST 2 module whose parameters are not this host's product's: --preset chooses one of its
+// programs; presets files, settings and the editor's picture are refused, each saying why.
+TEST_F(CliHostTest, AModuleOfAnotherEffectTakesItsOwnPrograms) {
+  const std::string module = std::string(KV_VST_MODULE_DIR) + "/Kelvarine_5.so";
+  ASSERT_TRUE(WriteAudio(In("in.wav"), Sines(44100, 2, 3000)));
+  CliRun r = Cli({"--vst", module, In("in.wav"), In("out.wav")});
+  ASSERT_EQ(r.code, kCliOk) << r.err;
+  EXPECT_NE(r.out.find("VST module: " + module + ": \"Kelvarine 5\" by \"Vornhelm, Inc.\", id 'VKv5', 103 "
+                                                 "parameters, 1 program\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("Kelvarine 5: " + In("in.wav")), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("preset: program 0 \"Default\" of the VST module\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("written: " + In("out.wav") + " (3000 frames, 2 channels)"), std::string::npos) << r.out;
+  for (const char* preset : {"Default", "default", "0"}) {
+    r = Cli({"--vst", module, "--preset", preset, In("in.wav"), In("out.wav")});
+    EXPECT_EQ(r.code, kCliOk) << preset << r.err;
+  }
+
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--preset", "Down Six"}, "has no program 'Down Six'; its programs: 0 \"Default\"\n"},
+      {{"--preset", "1"}, "has no program '1'"},
+      {{"Gain=-6"}, "NAME=VALUE sets parameters of Cli Test; the VST module"},
+      {{"--preset-file", In("in.wav")}, "--preset-file sets parameters of Cli Test"},
+      {{"--editor-png", In("editor.png")}, "--editor-png opens the editors of Cli Test modules only"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> args = {"--vst", module, In("in.wav"), In("never.wav")};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    r = Cli(args);
+    EXPECT_EQ(r.code, kCliFailed);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_FALSE(Exists(In("never.wav")));
+    EXPECT_FALSE(Exists(In("editor.png")));
+  }
+}
+
+}  // namespace

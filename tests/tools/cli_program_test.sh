@@ -20,6 +20,12 @@ grep -q '^set: Comp1 Thresh = -20' "$dir/report" || fail "the parameter was not 
 grep -q '^written: .*out.flac (88200 frames, 2 channels)' "$dir/report" || fail "wrong length: $(cat "$dir/report")"
 [ -s "$dir/home/settings.reg" ] || fail "the settings were not kept"
 
+# The editor's picture: the program ends cleanly with the editor's drawing objects released
+# at exit.
+"$cli" --home "$dir/home" --editor-png "$dir/editor.png" > /dev/null 2> "$dir/errors" \
+  || fail "the editor picture failed: $(cat "$dir/errors")"
+[ -s "$dir/editor.png" ] || fail "no editor picture"
+
 "$cli" --home "$dir/home" --preset "No Such Preset" "$dir/in.wav" "$dir/never.wav" > /dev/null 2> "$dir/errors"
 [ $? -eq 1 ] || fail "an unknown preset did not exit with 1"
 grep -q "unknown preset 'No Such Preset'" "$dir/errors" || fail "no clear message: $(cat "$dir/errors")"

@@ -8,7 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include "effect/dsp/FxAlloc.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/FailingAllocations.h"
 #include "tests/support/FxRunner.h"
 
 namespace {
@@ -583,5 +585,35 @@ TEST(DynFxTest, EngineSwitchTakesOverTheGain) {
     const double before = peak(frames / 2 - 4800, frames / 2);
     const double after = peak(frames - 4800, frames);
     EXPECT_LE(peak(frames / 2, frames - 4800), 1.5 * std::max(before, after)) << before << " " << after;
+  }
+}
+
+// Whichever allocation fails, in whichever allocator, construction throws FxAllocException and
+// the parts already built are released (the sanitizer build checks for leaks): a section, its
+// gate variant and both engines on their own.
+TEST(DynFxTest, AFailedAllocationAnywhereThrowsAndLeaksNothing) {
+  const struct {
+    const char* name;
+    void (*make)();
+  } cases[] = {
+      {"section", [] { DynFx fx(48000.0f, 2, 0); }},
+      {"gate", [] { DynFx fx(44100.0f, 1, 1); }},
+      {"Clean engine", [] { DynCFx fx(48000.0f, 2, 0); }},
+      {"Vintage engine", [] { DynVFx fx(48000.0f, 2, 0); }},
+  };
+  constexpr unsigned kEvery =
+      FailingAllocations::kMem | FailingAllocations::kBuf | FailingAllocations::kFx | FailingAllocations::kFxBuffer;
+  for (const auto& c : cases) {
+    int requests = 0;
+    {
+      FailingAllocations counting(1 << 30, kEvery);
+      c.make();
+      requests = counting.Requests();
+    }
+    ASSERT_GT(requests, 10) << c.name;
+    for (int passing = 0; passing < requests; ++passing) {
+      FailingAllocations failing(passing, kEvery, FailingAllocations::kThatOneOnly);
+      EXPECT_THROW(c.make(), FxAllocException) << c.name << ", allocation " << passing;
+    }
   }
 }

@@ -8,11 +8,6 @@
 
 namespace {
 
-struct FollowerDeleter {
-  void operator()(EnvelopeFollower* f) const { FreeEnvelopeFollower(f); }
-};
-using FollowerPtr = std::unique_ptr<EnvelopeFollower, FollowerDeleter>;
-
 std::vector<float> Follow(EnvelopeFollower* f, std::vector<std::vector<float>> channels) {
   std::vector<const float*> pointers;
   for (auto& c : channels) pointers.push_back(c.data());
@@ -22,7 +17,7 @@ std::vector<float> Follow(EnvelopeFollower* f, std::vector<std::vector<float>> c
 }
 
 TEST(EnvelopeFollowerTest, StartsInstantInBothDirections) {
-  FollowerPtr f(NewEnvelopeFollower(1, 44100.0f));
+  EnvelopeFollowerPtr f(NewEnvelopeFollower(1, 44100.0f));
   ASSERT_TRUE(f);
   EXPECT_EQ(f->riseCoef, 1.0f);
   EXPECT_EQ(f->fallCoef, 1.0f);
@@ -32,7 +27,7 @@ TEST(EnvelopeFollowerTest, StartsInstantInBothDirections) {
 // Rise 0 and fall 1 ms at 48 kHz: a step up is followed at once, the fall covers 1000/48000
 // of the remaining distance per frame.
 TEST(EnvelopeFollowerTest, InstantRiseAndOneMillisecondFall) {
-  FollowerPtr f(NewEnvelopeFollower(1, 48000.0f));
+  EnvelopeFollowerPtr f(NewEnvelopeFollower(1, 48000.0f));
   ASSERT_TRUE(f);
   EnvelopeFollowerSetRiseTime(f.get(), 0.0f);
   EnvelopeFollowerSetFallTime(f.get(), 1.0f);
@@ -55,7 +50,7 @@ TEST(EnvelopeFollowerTest, CombinesChannelsByMode) {
   } cases[] = {
       {kFollowMaxAbs, 0.7f}, {kFollowMeanSquare, (0.04f + 0.49f) / 2}, {kFollowMaxPositive, 0.2f}};
   for (const Case& c : cases) {
-    FollowerPtr f(NewEnvelopeFollower(2, 48000.0f));
+    EnvelopeFollowerPtr f(NewEnvelopeFollower(2, 48000.0f));
     EnvelopeFollowerSetMode(f.get(), c.mode);
     EXPECT_FLOAT_EQ(Follow(f.get(), {{0.2f}, {-0.7f}})[0], c.expected) << c.mode;
   }
@@ -66,7 +61,7 @@ TEST(EnvelopeFollowerTest, PositiveHalfIgnoresANegativeSignal) {
   for (size_t i = 0; i < negative.size(); ++i)
     negative[i] = -std::fabs(std::sin(0.05f * static_cast<float>(i))) - 0.01f;
 
-  FollowerPtr f(NewEnvelopeFollower(1, 48000.0f));
+  EnvelopeFollowerPtr f(NewEnvelopeFollower(1, 48000.0f));
   EnvelopeFollowerSetMode(f.get(), kFollowMaxPositive);
   for (float v : Follow(f.get(), {negative})) ASSERT_EQ(v, 0.0f);
 
@@ -76,12 +71,12 @@ TEST(EnvelopeFollowerTest, PositiveHalfIgnoresANegativeSignal) {
   EXPECT_NEAR(Follow(f.get(), {negative}).back(), 0.5 * std::pow(1.0 - 1000.0 / 48000.0, 480),
               1e-6);
 
-  FollowerPtr magnitude(NewEnvelopeFollower(1, 48000.0f));
+  EnvelopeFollowerPtr magnitude(NewEnvelopeFollower(1, 48000.0f));
   EXPECT_GT(Follow(magnitude.get(), {negative})[10], 0.01f);
 }
 
 TEST(EnvelopeFollowerTest, TinyStatesFlushToZero) {
-  FollowerPtr f(NewEnvelopeFollower(1, 48000.0f));
+  EnvelopeFollowerPtr f(NewEnvelopeFollower(1, 48000.0f));
   EnvelopeFollowerSetFallTime(f.get(), 1.0f);
   EnvelopeFollowerSetState(f.get(), 1e-6f);
   const std::vector<float> out = Follow(f.get(), {std::vector<float>(3000, 0.0f)});
@@ -92,7 +87,7 @@ TEST(EnvelopeFollowerTest, TinyStatesFlushToZero) {
 
 TEST(EnvelopeFollowerTest, NonFiniteInputDoesNotStick) {
   for (float bad : {std::nanf(""), INFINITY}) {
-    FollowerPtr f(NewEnvelopeFollower(1, 48000.0f));
+    EnvelopeFollowerPtr f(NewEnvelopeFollower(1, 48000.0f));
     EnvelopeFollowerSetMode(f.get(), kFollowMeanSquare);
     EnvelopeFollowerSetFallTime(f.get(), 5.0f);
     const std::vector<float> out = Follow(f.get(), {{0.5f, bad, 0.5f, 0.5f, 0.5f}});
@@ -102,7 +97,7 @@ TEST(EnvelopeFollowerTest, NonFiniteInputDoesNotStick) {
 }
 
 TEST(EnvelopeFollowerTest, UnknownModeLeavesOutputAndState) {
-  FollowerPtr f(NewEnvelopeFollower(1, 48000.0f));
+  EnvelopeFollowerPtr f(NewEnvelopeFollower(1, 48000.0f));
   EnvelopeFollowerSetState(f.get(), 0.3f);
   EnvelopeFollowerSetMode(f.get(), 7);
   EXPECT_EQ(Follow(f.get(), {{1.0f, 1.0f}}), (std::vector<float>{-7.0f, -7.0f}));
@@ -110,7 +105,7 @@ TEST(EnvelopeFollowerTest, UnknownModeLeavesOutputAndState) {
 }
 
 TEST(EnvelopeFollowerTest, WritesOverItsFirstChannel) {
-  FollowerPtr f(NewEnvelopeFollower(2, 48000.0f));
+  EnvelopeFollowerPtr f(NewEnvelopeFollower(2, 48000.0f));
   std::vector<float> a{0.1f, -0.9f}, b{-0.5f, 0.2f};
   const float* in[] = {a.data(), b.data()};
   EnvelopeFollowerProcess(f.get(), in, a.data(), 2);

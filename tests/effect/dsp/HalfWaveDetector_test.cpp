@@ -11,11 +11,6 @@
 
 namespace {
 
-struct GroupDeleter {
-  void operator()(HalfWaveDetectorGroup* g) const { FreeHalfWaveDetectorGroup(g); }
-};
-using GroupPtr = std::unique_ptr<HalfWaveDetectorGroup, GroupDeleter>;
-
 constexpr int kRate = 48000;
 constexpr int kHop = kRate * 3 / 2000;  // 1.5 ms: 72 frames
 constexpr int kBins = 4;
@@ -49,7 +44,7 @@ std::vector<float> HopLevels(HalfWaveDetectorGroup* g, const std::vector<float>&
 // lowest audible frequency to high ones where the samples straddle the crest.
 TEST(HalfWaveDetectorTest, FullScaleSinesReadZeroDbEveryHop) {
   for (double hz : {20.0, 1000.0, 10000.0}) {
-    GroupPtr g(NewHalfWaveDetectorGroup(1, kHop, kBins));
+    HalfWaveDetectorGroupPtr g(NewHalfWaveDetectorGroup(1, kHop, kBins));
     ASSERT_TRUE(g);
     const std::vector<float> levels = HopLevels(g.get(), Sine(hz, kRate));
     const size_t settled = static_cast<size_t>(std::ceil((kRate / hz + 4 * kHop) / kHop)) + 1;
@@ -64,11 +59,11 @@ TEST(HalfWaveDetectorTest, BlockSizeDoesNotChangeTheLevel) {
   const std::vector<float> y = Sine(61.0, 9000, 0.3);
   for (size_t i = 0; i < x.size(); ++i) x[i] += y[i];
   for (int meanSquare : {0, 1}) {
-    GroupPtr whole(NewHalfWaveDetectorGroup(1, kHop, kBins));
+    HalfWaveDetectorGroupPtr whole(NewHalfWaveDetectorGroup(1, kHop, kBins));
     HalfWaveDetectorGroupSetMode(whole.get(), meanSquare);
     const std::vector<float> reference = HopLevels(whole.get(), x);
     for (int piece : {1, 13}) {
-      GroupPtr g(NewHalfWaveDetectorGroup(1, kHop, kBins));
+      HalfWaveDetectorGroupPtr g(NewHalfWaveDetectorGroup(1, kHop, kBins));
       HalfWaveDetectorGroupSetMode(g.get(), meanSquare);
       EXPECT_EQ(HopLevels(g.get(), x, piece), reference) << piece << " mode " << meanSquare;
     }
@@ -77,7 +72,7 @@ TEST(HalfWaveDetectorTest, BlockSizeDoesNotChangeTheLevel) {
 
 TEST(HalfWaveDetectorTest, SilenceReadsTheFloor) {
   for (int meanSquare : {0, 1}) {
-    GroupPtr g(NewHalfWaveDetectorGroup(2, kHop, kBins));
+    HalfWaveDetectorGroupPtr g(NewHalfWaveDetectorGroup(2, kHop, kBins));
     HalfWaveDetectorGroupSetMode(g.get(), meanSquare);
     EXPECT_EQ(HalfWaveDetectorGroupLevel(g.get()), -144.0f);
     std::vector<float> silence(5000, 0.0f);
@@ -92,7 +87,7 @@ TEST(HalfWaveDetectorTest, SilenceReadsTheFloor) {
 TEST(HalfWaveDetectorTest, ConstantHalfReadsMinusSixDbInBothModes) {
   const double expected = 20.0 * std::log10(0.5);
   for (int meanSquare : {0, 1}) {
-    GroupPtr g(NewHalfWaveDetectorGroup(1, kHop, kBins));
+    HalfWaveDetectorGroupPtr g(NewHalfWaveDetectorGroup(1, kHop, kBins));
     HalfWaveDetectorGroupSetMode(g.get(), meanSquare);
     const std::vector<float> levels = HopLevels(g.get(), std::vector<float>(20000, 0.5f));
     for (size_t i = 0; i < levels.size(); ++i)
@@ -102,7 +97,7 @@ TEST(HalfWaveDetectorTest, ConstantHalfReadsMinusSixDbInBothModes) {
 
 TEST(HalfWaveDetectorTest, MeanSquareOfASineIsHalfItsPeakSquared) {
   for (double hz : {1000.0, 10000.0}) {
-    GroupPtr g(NewHalfWaveDetectorGroup(1, kHop, kBins));
+    HalfWaveDetectorGroupPtr g(NewHalfWaveDetectorGroup(1, kHop, kBins));
     HalfWaveDetectorGroupSetMode(g.get(), 1);
     const std::vector<float> levels = HopLevels(g.get(), Sine(hz, 9600, 0.5));
     for (size_t i = 8; i < levels.size(); ++i)
@@ -113,11 +108,11 @@ TEST(HalfWaveDetectorTest, MeanSquareOfASineIsHalfItsPeakSquared) {
 TEST(HalfWaveDetectorTest, ChannelsCombine) {
   std::vector<float> quiet(400, 0.25f), loud(400, -0.5f);
   const float* channels[] = {quiet.data(), loud.data()};
-  GroupPtr peak(NewHalfWaveDetectorGroup(2, kHop, kBins));
+  HalfWaveDetectorGroupPtr peak(NewHalfWaveDetectorGroup(2, kHop, kBins));
   HalfWaveDetectorGroupFeed(peak.get(), channels, 400);
   EXPECT_NEAR(HalfWaveDetectorGroupLevel(peak.get()), 20.0 * std::log10(0.5), 1e-4);
 
-  GroupPtr rms(NewHalfWaveDetectorGroup(2, kHop, kBins));
+  HalfWaveDetectorGroupPtr rms(NewHalfWaveDetectorGroup(2, kHop, kBins));
   HalfWaveDetectorGroupSetMode(rms.get(), 1);
   HalfWaveDetectorGroupFeed(rms.get(), channels, 400);
   EXPECT_NEAR(HalfWaveDetectorGroupLevel(rms.get()), 10.0 * std::log10((0.0625 + 0.25) / 2), 1e-4);
@@ -126,7 +121,7 @@ TEST(HalfWaveDetectorTest, ChannelsCombine) {
 // The window forgets: a burst is read while it is inside the window and gone once the window
 // and the longest half-wave have passed.
 TEST(HalfWaveDetectorTest, LevelFallsBackAfterTheWindow) {
-  GroupPtr g(NewHalfWaveDetectorGroup(1, kHop, kBins));
+  HalfWaveDetectorGroupPtr g(NewHalfWaveDetectorGroup(1, kHop, kBins));
   std::vector<float> x = Sine(1000.0, 2400, 0.1);
   const std::vector<float> burst = Sine(1000.0, 240, 1.0);
   std::copy(burst.begin(), burst.end(), x.begin() + 720);
@@ -137,7 +132,7 @@ TEST(HalfWaveDetectorTest, LevelFallsBackAfterTheWindow) {
 
 TEST(HalfWaveDetectorTest, NonFiniteInputDoesNotStick) {
   for (int meanSquare : {0, 1}) {
-    GroupPtr g(NewHalfWaveDetectorGroup(1, kHop, kBins));
+    HalfWaveDetectorGroupPtr g(NewHalfWaveDetectorGroup(1, kHop, kBins));
     HalfWaveDetectorGroupSetMode(g.get(), meanSquare);
     std::vector<float> x = Sine(1000.0, 9600);
     x[100] = std::nanf("");
@@ -149,7 +144,7 @@ TEST(HalfWaveDetectorTest, NonFiniteInputDoesNotStick) {
 }
 
 TEST(HalfWaveDetectorGroupTest, MeterTracksHighestAndLowestAboveTheFloor) {
-  GroupPtr g(NewHalfWaveDetectorGroup(1, kHop, kBins));
+  HalfWaveDetectorGroupPtr g(NewHalfWaveDetectorGroup(1, kHop, kBins));
   std::vector<float> x(3000, 0.0f);
   std::vector<float> loud = Sine(1000.0, 1000, 0.5), soft = Sine(1000.0, 1000, 0.05);
   std::copy(loud.begin(), loud.end(), x.begin() + 500);
@@ -176,7 +171,7 @@ TEST(HalfWaveDetectorGroupTest, MeterTracksHighestAndLowestAboveTheFloor) {
 }
 
 TEST(HalfWaveDetectorGroupTest, ResetAndModeChangeForgetHistoryAndMeter) {
-  GroupPtr g(NewHalfWaveDetectorGroup(1, kHop, kBins));
+  HalfWaveDetectorGroupPtr g(NewHalfWaveDetectorGroup(1, kHop, kBins));
   HopLevels(g.get(), Sine(1000.0, 1000));
   HalfWaveDetectorGroupReset(g.get());
   EXPECT_EQ(HalfWaveDetectorGroupLevel(g.get()), -144.0f);
@@ -190,7 +185,7 @@ TEST(HalfWaveDetectorGroupTest, ResetAndModeChangeForgetHistoryAndMeter) {
 }
 
 TEST(HalfWaveDetectorGroupTest, LevelIsComputedOnceBetweenFeeds) {
-  GroupPtr g(NewHalfWaveDetectorGroup(1, kHop, kBins));
+  HalfWaveDetectorGroupPtr g(NewHalfWaveDetectorGroup(1, kHop, kBins));
   std::vector<float> x(100, 0.5f);
   const float* channel = x.data();
   HalfWaveDetectorGroupFeed(g.get(), &channel, 100);
@@ -205,7 +200,7 @@ TEST(HalfWaveDetectorGroupTest, RefusesUnusableSizes) {
   EXPECT_EQ(NewHalfWaveDetectorGroup(9, kHop, kBins), nullptr);
   EXPECT_EQ(NewHalfWaveDetectorGroup(1, 0, kBins), nullptr);
   EXPECT_EQ(NewHalfWaveDetector(kHop, 0), nullptr);
-  GroupPtr none(NewHalfWaveDetectorGroup(0, kHop, kBins));
+  HalfWaveDetectorGroupPtr none(NewHalfWaveDetectorGroup(0, kHop, kBins));
   ASSERT_TRUE(none);
   EXPECT_EQ(HalfWaveDetectorGroupLevel(none.get()), -144.0f);
 }

@@ -12,16 +12,6 @@
 
 namespace {
 
-struct LineDeleter {
-  void operator()(SwitchDelayLine* line) const { FreeSwitchDelayLine(line); }
-};
-using LinePtr = std::unique_ptr<SwitchDelayLine, LineDeleter>;
-
-struct BankDeleter {
-  void operator()(DelayBank* bank) const { FreeDelayBank(bank); }
-};
-using BankPtr = std::unique_ptr<DelayBank, BankDeleter>;
-
 // A signal with no zeros and no repeats, so silence and misalignment both show.
 std::vector<float> Signal(int frames, float seed = 0.0f) {
   std::vector<float> x(static_cast<size_t>(frames));
@@ -59,7 +49,7 @@ TEST(SwitchDelayLineTest, ImpulseComesOutAfterTheLookAhead) {
       const int ms = static_cast<int>(LookAheadMs(look));
       const int expected = rate * ms / 1000;
       for (int smooth = 0; smooth < 2; ++smooth) {
-        LinePtr line(NewSwitchDelayLine(rate * 5 / 1000, 0));
+        SwitchDelayLinePtr line(NewSwitchDelayLine(rate * 5 / 1000, 0));
         ASSERT_TRUE(line);
         SwitchDelayLineSetFadeLength(line.get(), rate * 4 / 1000);
         if (smooth)
@@ -84,7 +74,7 @@ TEST(SwitchDelayLineTest, RingIsThePowerOfTwoAboveTheMaximum) {
     int max, size;
   } cases[] = {{220, 256}, {240, 256}, {255, 256}, {256, 512}, {960, 1024}, {0, 2}};
   for (const auto& c : cases) {
-    LinePtr line(NewSwitchDelayLine(c.max, 0));
+    SwitchDelayLinePtr line(NewSwitchDelayLine(c.max, 0));
     ASSERT_TRUE(line);
     EXPECT_EQ(line->size, c.size) << c.max;
     EXPECT_EQ(line->mask, c.size - 1);
@@ -93,13 +83,13 @@ TEST(SwitchDelayLineTest, RingIsThePowerOfTwoAboveTheMaximum) {
 
 TEST(SwitchDelayLineTest, RequestsBeyondTheMaximumAreCut) {
   for (int request : {221, 100000, -1, -50}) {
-    LinePtr line(NewSwitchDelayLine(220, 0));
+    SwitchDelayLinePtr line(NewSwitchDelayLine(220, 0));
     SwitchDelayLineSetDelay(line.get(), request);
     std::vector<float> impulse(600, 0.0f);
     impulse[3] = 1.0f;
     EXPECT_EQ(FindImpulse(Process(line.get(), impulse, {64})) - 3, 220) << request;
   }
-  LinePtr line(NewSwitchDelayLine(220, 999));
+  SwitchDelayLinePtr line(NewSwitchDelayLine(220, 999));
   EXPECT_EQ(line->delay, 220);
 }
 
@@ -110,7 +100,7 @@ TEST(SwitchDelayLineTest, CrossfadeFromZeroFadesOutThenSilenceThenFadesIn) {
   const std::vector<float> x = Signal(1200);
   for (bool inPlace : {false, true}) {
     for (std::vector<int> blocks : {std::vector<int>{1200}, {1}, {13}, {64, 1000}}) {
-      LinePtr line(NewSwitchDelayLine(D, 0));
+      SwitchDelayLinePtr line(NewSwitchDelayLine(D, 0));
       SwitchDelayLineSetFadeLength(line.get(), F);
       Process(line.get(), Signal(300, 2.0f), {100});  // audio before the change is never heard
       SwitchDelayLineSetDelaySmooth(line.get(), D);
@@ -139,7 +129,7 @@ TEST(SwitchDelayLineTest, CrossfadeBetweenDelays) {
   const struct { int from, to; } cases[] = {{100, 40}, {40, 100}, {100, 0}};
   const int F = 64;
   for (const auto& c : cases) {
-    LinePtr line(NewSwitchDelayLine(240, c.from));
+    SwitchDelayLinePtr line(NewSwitchDelayLine(240, c.from));
     SwitchDelayLineSetFadeLength(line.get(), F);
     const std::vector<float> x = Signal(800);
     Process(line.get(), std::vector<float>(x.begin(), x.begin() + 300), {300});
@@ -163,7 +153,7 @@ TEST(SwitchDelayLineTest, CrossfadeBetweenDelays) {
 // The ring holds what was stored before the delay became 0; switching back at once must not
 // play it.
 TEST(SwitchDelayLineTest, ImmediateSwitchFromZeroPlaysNoStaleAudio) {
-  LinePtr line(NewSwitchDelayLine(240, 100));
+  SwitchDelayLinePtr line(NewSwitchDelayLine(240, 100));
   Process(line.get(), Signal(500, 1.0f), {64});
   SwitchDelayLineSetDelay(line.get(), 0);
   const std::vector<float> x = Signal(300);
@@ -176,7 +166,7 @@ TEST(SwitchDelayLineTest, ImmediateSwitchFromZeroPlaysNoStaleAudio) {
 }
 
 TEST(SwitchDelayLineTest, SameDelayWithCrossfadeChangesNothing) {
-  LinePtr line(NewSwitchDelayLine(240, 50));
+  SwitchDelayLinePtr line(NewSwitchDelayLine(240, 50));
   const std::vector<float> x = Signal(600);
   Process(line.get(), std::vector<float>(x.begin(), x.begin() + 200), {200});
   SwitchDelayLineSetDelaySmooth(line.get(), 50);
@@ -188,7 +178,7 @@ TEST(SwitchDelayLineTest, SameDelayWithCrossfadeChangesNothing) {
 
 TEST(SwitchDelayLineTest, RequestDuringACrossfadeWaitsForItsEnd) {
   const int F = 32;
-  LinePtr line(NewSwitchDelayLine(240, 0));
+  SwitchDelayLinePtr line(NewSwitchDelayLine(240, 0));
   SwitchDelayLineSetFadeLength(line.get(), F);
   SwitchDelayLineSetDelaySmooth(line.get(), 100);
   std::vector<float> block(10, 0.25f);
@@ -206,7 +196,7 @@ TEST(SwitchDelayLineTest, RequestDuringACrossfadeWaitsForItsEnd) {
 }
 
 TEST(SwitchDelayLineTest, FadeLengthZeroSwitchesAtOnce) {
-  LinePtr line(NewSwitchDelayLine(240, 0));
+  SwitchDelayLinePtr line(NewSwitchDelayLine(240, 0));
   SwitchDelayLineSetFadeLength(line.get(), 0);
   SwitchDelayLineSetDelaySmooth(line.get(), 30);
   std::vector<float> impulse(100, 0.0f);
@@ -215,7 +205,7 @@ TEST(SwitchDelayLineTest, FadeLengthZeroSwitchesAtOnce) {
 }
 
 TEST(SwitchDelayLineTest, ClearSilencesTheRingButKeepsTheDelay) {
-  LinePtr line(NewSwitchDelayLine(240, 60));
+  SwitchDelayLinePtr line(NewSwitchDelayLine(240, 60));
   Process(line.get(), Signal(200), {200});
   SwitchDelayLineClear(line.get());
   const std::vector<float> out = Process(line.get(), std::vector<float>(100, 1.0f), {100});
@@ -228,7 +218,7 @@ TEST(SwitchDelayLineTest, ClearSilencesTheRingButKeepsTheDelay) {
 TEST(SwitchDelayLineTest, ClearEndsARunningCrossfadeAtItsTarget) {
   for (int done : {40, 200}) {  // in the fade-out half, in the fade-in half
     SCOPED_TRACE(done);
-    LinePtr line(NewSwitchDelayLine(240, 0));
+    SwitchDelayLinePtr line(NewSwitchDelayLine(240, 0));
     SwitchDelayLineSetFadeLength(line.get(), 176);
     SwitchDelayLineSetDelaySmooth(line.get(), 220);
     Process(line.get(), Signal(done), {64});
@@ -248,7 +238,7 @@ TEST(SwitchDelayLineTest, ClearEndsARunningCrossfadeAtItsTarget) {
 // becomes the delay at once: an empty line has nothing to fade, and a crossfade would only dip
 // the first signal after the reset.
 TEST(SwitchDelayLineTest, ClearTakesAWaitingRequestAtOnce) {
-  LinePtr line(NewSwitchDelayLine(240, 0));
+  SwitchDelayLinePtr line(NewSwitchDelayLine(240, 0));
   SwitchDelayLineSetFadeLength(line.get(), 176);
   Process(line.get(), Signal(100), {64});
   SwitchDelayLineSetDelaySmooth(line.get(), 96);
@@ -261,7 +251,7 @@ TEST(SwitchDelayLineTest, ClearTakesAWaitingRequestAtOnce) {
 }
 
 TEST(DelayBankTest, EveryChannelGetsTheSetting) {
-  BankPtr bank(NewDelayBank(2, 240, 0));
+  DelayBankPtr bank(NewDelayBank(2, 240, 0));
   ASSERT_TRUE(bank);
   DelayBankSetFadeLength(bank.get(), 0);
   DelayBankSetDelay(bank.get(), 96, 1);
@@ -297,12 +287,12 @@ TEST(DelayBankTest, LookAheadTable) {
 TEST(DelayBankTest, AllocationFailureGivesNull) {
   for (int allowed = 0; allowed < 4; ++allowed) {
     FailingAllocations failing(allowed, FailingAllocations::kMem);
-    BankPtr bank(NewDelayBank(2, 240, 0));
+    DelayBankPtr bank(NewDelayBank(2, 240, 0));
     EXPECT_FALSE(bank) << allowed;
   }
   for (int allowed = 0; allowed < 2; ++allowed) {
     FailingAllocations failing(allowed, FailingAllocations::kBuf);
-    BankPtr bank(NewDelayBank(2, 240, 0));
+    DelayBankPtr bank(NewDelayBank(2, 240, 0));
     EXPECT_FALSE(bank) << allowed;
   }
   EXPECT_EQ(NewSwitchDelayLine(kDelayLineMaxFrames + 1, 0), nullptr);

@@ -15,13 +15,8 @@
 
 namespace {
 
-struct FilterDeleter {
-  void operator()(VnBandLimitFilter* f) const { FreeBandLimitFilter(f); }
-};
-using FilterPtr = std::unique_ptr<VnBandLimitFilter, FilterDeleter>;
-
-FilterPtr MakeFilter(int channels = 1, int fade = kBandLimitDefaultFade) {
-  FilterPtr f(NewBandLimitFilter(channels, 5));
+VnBandLimitFilterPtr MakeFilter(int channels = 1, int fade = kBandLimitDefaultFade) {
+  VnBandLimitFilterPtr f(NewBandLimitFilter(channels, 5));
   if (f) BandLimitSetFadeLength(f.get(), fade);
   return f;
 }
@@ -62,7 +57,7 @@ void ExpectNear(const std::vector<float>& got, const std::vector<float>& expecte
 }
 
 TEST(VnBandLimitFilterTest, StartsIdleOnTheIdentityAndPassesTheSignal) {
-  FilterPtr f = MakeFilter(2);
+  VnBandLimitFilterPtr f = MakeFilter(2);
   ASSERT_TRUE(f);
   EXPECT_EQ(f->fadeLength, kBandLimitDefaultFade);
   EXPECT_TRUE(BandLimitIsIdle(f.get()));
@@ -76,7 +71,7 @@ TEST(VnBandLimitFilterTest, StartsIdleOnTheIdentityAndPassesTheSignal) {
 }
 
 TEST(VnBandLimitFilterTest, ChannelsAboveEightAreCut) {
-  FilterPtr f(NewBandLimitFilter(12, 5));
+  VnBandLimitFilterPtr f(NewBandLimitFilter(12, 5));
   ASSERT_TRUE(f);
   EXPECT_EQ(f->channels, kBandLimitMaxChannels);
   EXPECT_EQ(NewBandLimitFilter(0, 5), nullptr);
@@ -85,7 +80,7 @@ TEST(VnBandLimitFilterTest, ChannelsAboveEightAreCut) {
 TEST(VnBandLimitFilterTest, UnsmoothedRequestAppliesAtOnceWithAClearedState) {
   // No fade requested, or a fade requested with a fade length of 0.
   for (auto [length, fade] : {std::pair{kBandLimitDefaultFade, 0}, std::pair{0, 1}}) {
-    FilterPtr f = MakeFilter(1, length);
+    VnBandLimitFilterPtr f = MakeFilter(1, length);
     std::vector<float> x = Noise(2000, 3), y = x;
     BandLimitSetDesign(f.get(), &kDesignA, fade);
     RunInPlace(f.get(), y, 0, 700, 100);
@@ -101,7 +96,7 @@ TEST(VnBandLimitFilterTest, UnsmoothedRequestAppliesAtOnceWithAClearedState) {
 // From the identity to design A over 512 samples, then A alone: the incoming cascade starts
 // from silence at the request and goes on as the running one.
 TEST(VnBandLimitFilterTest, CrossfadeBlendsLinearlyIntoTheNewDesign) {
-  FilterPtr f = MakeFilter();
+  VnBandLimitFilterPtr f = MakeFilter();
   std::vector<float> x = Noise(3000, 4), y = x;
   RunInPlace(f.get(), y, 0, 300, 300);
   BandLimitSetDesign(f.get(), &kDesignA, 1);
@@ -123,7 +118,7 @@ TEST(VnBandLimitFilterTest, CrossfadeAcrossChunksEqualsSmallBlocks) {
   const std::vector<float> x = Noise(3500, 5);
   std::vector<float> whole;
   for (size_t piece : {3000, 1, 13, 64, 1000}) {
-    FilterPtr f = MakeFilter(1, 2000);
+    VnBandLimitFilterPtr f = MakeFilter(1, 2000);
     BandLimitSetDesign(f.get(), &kDesignA, 0);
     std::vector<float> y = x;
     RunInPlace(f.get(), y, 0, 500, 500);
@@ -146,7 +141,7 @@ TEST(VnBandLimitFilterTest, CrossfadeAcrossChunksEqualsSmallBlocks) {
 TEST(VnBandLimitFilterTest, RequestsDuringACrossfadeWaitAndOnlyTheLatestRuns) {
   for (size_t piece : {size_t{3000}, size_t{256}, size_t{7}}) {
     SCOPED_TRACE(piece);
-    FilterPtr f = MakeFilter();
+    VnBandLimitFilterPtr f = MakeFilter();
     const std::vector<float> x = Noise(3000, 6);
     std::vector<float> y = x;
     BandLimitSetDesign(f.get(), &kDesignA, 1);
@@ -170,7 +165,7 @@ TEST(VnBandLimitFilterTest, RequestsDuringACrossfadeWaitAndOnlyTheLatestRuns) {
 }
 
 TEST(VnBandLimitFilterTest, IdleAgainOnceTheFadeToTheIdentityHasEnded) {
-  FilterPtr f = MakeFilter();
+  VnBandLimitFilterPtr f = MakeFilter();
   BandLimitSetDesign(f.get(), &kDesignA, 0);
   EXPECT_FALSE(BandLimitIsIdle(f.get()));
   BandLimitSetIdentity(f.get(), 1);
@@ -194,7 +189,7 @@ TEST(VnBandLimitFilterTest, IdleAgainOnceTheFadeToTheIdentityHasEnded) {
 TEST(VnBandLimitFilterTest, ResetCompletesTheCrossfadeAndTheWaitingRequest) {
   for (bool waiting : {false, true}) {
     SCOPED_TRACE(waiting);
-    FilterPtr f = MakeFilter();
+    VnBandLimitFilterPtr f = MakeFilter();
     std::vector<float> x = Noise(1200, 9), y = x;
     BandLimitSetDesign(f.get(), &kDesignA, 0);
     RunInPlace(f.get(), y, 0, 200, 200);
@@ -211,7 +206,7 @@ TEST(VnBandLimitFilterTest, ResetCompletesTheCrossfadeAndTheWaitingRequest) {
 }
 
 TEST(VnBandLimitFilterTest, ProcessingAndRequestsDoNotAllocate) {
-  FilterPtr f = MakeFilter(2);
+  VnBandLimitFilterPtr f = MakeFilter(2);
   std::vector<float> a = Noise(5000, 10), b = Noise(5000, 11);
   float* ch[2] = {a.data(), b.data()};
   AllocationCounter counter;

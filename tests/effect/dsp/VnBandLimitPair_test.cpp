@@ -18,12 +18,7 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-struct PairDeleter {
-  void operator()(VnBandLimitPair* p) const { FreeBandLimitPair(p); }
-};
-using PairPtr = std::unique_ptr<VnBandLimitPair, PairDeleter>;
-
-PairPtr MakePair(int channels, float rate) { return PairPtr(NewBandLimitPair(channels, rate)); }
+VnBandLimitPairPtr MakePair(int channels, float rate) { return VnBandLimitPairPtr(NewBandLimitPair(channels, rate)); }
 
 void ProcessMono(VnBandLimitPair* p, std::vector<float>& buf, size_t from, size_t to) {
   float* ch = buf.data() + from;
@@ -31,7 +26,7 @@ void ProcessMono(VnBandLimitPair* p, std::vector<float>& buf, size_t from, size_
 }
 
 TEST(VnBandLimitPairTest, StartsWithBothFiltersOffAndIdle) {
-  PairPtr p = MakePair(2, 48000.0f);
+  VnBandLimitPairPtr p = MakePair(2, 48000.0f);
   ASSERT_TRUE(p);
   EXPECT_EQ(p->lowPassIndex, 0);
   EXPECT_EQ(p->highPassIndex, 0);
@@ -47,7 +42,7 @@ TEST(VnBandLimitPairTest, FadeLastsTenMilliseconds) {
   };
   for (Case c : {Case{44100.0f, 441}, Case{48000.0f, 480}, Case{22050.0f, 220}, Case{88200.0f, 882},
                  Case{96000.0f, 960}, Case{192000.0f, 1920}}) {
-    PairPtr p = MakePair(1, c.rate);
+    VnBandLimitPairPtr p = MakePair(1, c.rate);
     EXPECT_EQ(p->lowPass->fadeLength, c.frames) << c.rate;
     EXPECT_EQ(p->highPass->fadeLength, c.frames) << c.rate;
   }
@@ -56,7 +51,7 @@ TEST(VnBandLimitPairTest, FadeLastsTenMilliseconds) {
 // Idle, and again after a filter has been switched on and off and its fade has ended: the
 // signal passes bit for bit, in place and out of place.
 TEST(VnBandLimitPairTest, IdlePairPassesAudioBitExact) {
-  PairPtr p = MakePair(2, 48000.0f);
+  VnBandLimitPairPtr p = MakePair(2, 48000.0f);
   for (int round = 0; round < 2; ++round) {
     ASSERT_TRUE(BandLimitPairIsIdle(p.get()));
     const std::vector<float> a = Noise(300, 1), b = Noise(300, 2);
@@ -102,7 +97,7 @@ TEST(VnBandLimitPairTest, PassbandAndStopbandTones) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.highPassHz << " / " << c.lowPassHz << " Hz, tone " << c.toneHz);
-    PairPtr p = MakePair(1, kRate);
+    VnBandLimitPairPtr p = MakePair(1, kRate);
     BandLimitPairSetHighPassFreq(p.get(), c.highPassHz, 0);
     BandLimitPairSetLowPassFreq(p.get(), c.lowPassHz, 0);
     BandLimitPairSetHighPassEnable(p.get(), c.highPassHz > 0, 0);
@@ -122,7 +117,7 @@ TEST(VnBandLimitPairTest, PassbandAndStopbandTones) {
 }
 
 TEST(VnBandLimitPairTest, FrequencyWithinOneEntryChangesNothing) {
-  PairPtr p = MakePair(1, 48000.0f);
+  VnBandLimitPairPtr p = MakePair(1, 48000.0f);
   BandLimitPairSetLowPassEnable(p.get(), 1, 0);
   BandLimitPairSetLowPassFreq(p.get(), 1000.0f, 0);
   const int index = p->lowPassIndex;
@@ -142,7 +137,7 @@ TEST(VnBandLimitPairTest, EnablingCrossfadesOrSwitchesAtOnce) {
   const std::vector<float> x = Noise(2000, 4);
   const VnCascadeDesign& hp = kBandLimitHighPass[BandLimitIndex(150.0f, 48000.0f)];
   for (int smooth : {1, 0}) {
-    PairPtr p = MakePair(1, 48000.0f);
+    VnBandLimitPairPtr p = MakePair(1, 48000.0f);
     BandLimitPairSetHighPassFreq(p.get(), 150.0f, smooth);
     EXPECT_TRUE(BandLimitPairIsIdle(p.get())) << "a disabled filter only stores its entry";
     std::vector<float> y = x;
@@ -161,7 +156,7 @@ TEST(VnBandLimitPairTest, EnablingCrossfadesOrSwitchesAtOnce) {
 
 // Asking again for the state a filter is in leaves its running design alone.
 TEST(VnBandLimitPairTest, RepeatedEnableDoesNotRestartTheFilter) {
-  PairPtr p = MakePair(1, 48000.0f);
+  VnBandLimitPairPtr p = MakePair(1, 48000.0f);
   BandLimitPairSetLowPassFreq(p.get(), 3000.0f, 0);
   BandLimitPairSetLowPassEnable(p.get(), 1, 0);
   std::vector<float> x = Noise(1000, 5), y = x;
@@ -176,7 +171,7 @@ TEST(VnBandLimitPairTest, RepeatedEnableDoesNotRestartTheFilter) {
 // High-pass then low-pass: with both on, the pair is the product of the two designs.
 TEST(VnBandLimitPairTest, BothFiltersShapeTheSignal) {
   constexpr float kRate = 44100.0f;
-  PairPtr p = MakePair(1, kRate);
+  VnBandLimitPairPtr p = MakePair(1, kRate);
   BandLimitPairSetHighPassEnable(p.get(), 1, 0);
   BandLimitPairSetLowPassEnable(p.get(), 1, 0);
   BandLimitPairSetHighPassFreq(p.get(), 400.0f, 0);
@@ -193,7 +188,7 @@ TEST(VnBandLimitPairTest, BothFiltersShapeTheSignal) {
 // step between neighbouring output samples.
 double LargestStep(int smooth) {
   constexpr float kRate = 48000.0f;
-  PairPtr p = MakePair(1, kRate);
+  VnBandLimitPairPtr p = MakePair(1, kRate);
   const std::vector<float> x = Sine(2.0 * kPi * 440.0 / kRate, 48000);
   std::vector<float> y(x.size());
   struct Move {

@@ -16,19 +16,14 @@
 
 namespace {
 
-struct SectionDeleter {
-  void operator()(VnBiquadSection* s) const { FreeBiquadSection(s); }
-};
-using SectionPtr = std::unique_ptr<VnBiquadSection, SectionDeleter>;
-
 constexpr unsigned kLength = 192;  // 4 ms at 48 kHz
 
 VnBandSettings Band(float rate, float freq, float width, float heightDb, float gain = 1.0f) {
   return {rate, freq, width, heightDb, gain};
 }
 
-SectionPtr MakeSection(int code, const VnBandSettings& band, int channels = 2, unsigned length = kLength) {
-  SectionPtr s(NewBiquadSection(code, channels));
+VnBiquadSectionPtr MakeSection(int code, const VnBandSettings& band, int channels = 2, unsigned length = kLength) {
+  VnBiquadSectionPtr s(NewBiquadSection(code, channels));
   BiquadSectionSetLength(s.get(), length);
   BiquadSectionSetBand(s.get(), band, 0);
   return s;
@@ -89,7 +84,7 @@ TEST(VnBiquadSection, SineGainMatchesTheDesignedResponse) {
       const double f = c.freq * probe;
       const double expected = BiquadGainDb(k, f, c.rate);
       if (expected < -60.0 || f >= c.rate / 2) continue;  // below what a float signal shows reliably
-      SectionPtr s = MakeSection(c.code, band, 1);
+      VnBiquadSectionPtr s = MakeSection(c.code, band, 1);
       const double measured = MeasureSineGainDb(
           [&](const float* x, float* y, int n) {
             const float* in[1] = {x};
@@ -103,7 +98,7 @@ TEST(VnBiquadSection, SineGainMatchesTheDesignedResponse) {
 }
 
 TEST(VnBiquadSection, NewSectionIsSilentUntilItsFirstSettings) {
-  SectionPtr s(NewBiquadSection(kDesignPeaking, 2));
+  VnBiquadSectionPtr s(NewBiquadSection(kDesignPeaking, 2));
   const Signal in = TestSignal(2, 100);
   const Signal out = RunBlocks(s.get(), in, {100});
   for (const auto& ch : out)
@@ -111,7 +106,7 @@ TEST(VnBiquadSection, NewSectionIsSilentUntilItsFirstSettings) {
 }
 
 TEST(VnBiquadSection, LengthZeroMakesEveryChangeImmediate) {
-  SectionPtr s = MakeSection(kDesignPeaking, Band(48000, 1000, 1, 6), 1, 0);
+  VnBiquadSectionPtr s = MakeSection(kDesignPeaking, Band(48000, 1000, 1, 6), 1, 0);
   const VnBandSettings moved = Band(48000, 5000, 2, -6);
   BiquadSectionSetBand(s.get(), moved, 1);
   EXPECT_EQ(s->remaining, 0u);
@@ -136,7 +131,7 @@ TEST(VnBiquadSection, ChangesInterpolateOrCrossfadeByTheirSize) {
       {1000, 1, 3, kDesignLowShelf, true}, {0, 1, 30, kDesignPeaking, false},
   };
   for (const Case& c : cases) {
-    SectionPtr s = MakeSection(kDesignPeaking, Band(48000, 1000, 1, 3));
+    VnBiquadSectionPtr s = MakeSection(kDesignPeaking, Band(48000, 1000, 1, 3));
     if (c.design != kDesignPeaking)
       BiquadSectionSetDesign(s.get(), c.design, 1);
     else
@@ -145,13 +140,13 @@ TEST(VnBiquadSection, ChangesInterpolateOrCrossfadeByTheirSize) {
     EXPECT_EQ((s->flags & kBiquadCrossfading) != 0, c.crossfade) << c.freq << " " << c.width << " " << c.height;
   }
   // A change away from 0 Hz is never large.
-  SectionPtr s = MakeSection(kDesignPeaking, Band(48000, 0, 1, 3));
+  VnBiquadSectionPtr s = MakeSection(kDesignPeaking, Band(48000, 0, 1, 3));
   BiquadSectionSetBand(s.get(), Band(48000, 10000, 3, 20), 1);
   EXPECT_EQ(s->flags & kBiquadCrossfading, 0);
 }
 
 TEST(VnBiquadSection, InterpolationEndsExactlyOnTheDesign) {
-  SectionPtr s = MakeSection(kDesignPeaking, Band(48000, 1000, 1, 3));
+  VnBiquadSectionPtr s = MakeSection(kDesignPeaking, Band(48000, 1000, 1, 3));
   const VnBandSettings moved = Band(48000, 1500, 1.2f, 6);
   BiquadSectionSetBand(s.get(), moved, 1);
   const Signal in = TestSignal(2, 1000);
@@ -177,13 +172,13 @@ TEST(VnBiquadSection, CrossfadeBlendsOldAndNewFilters) {
   const int frames = 600, before = 50;
   const Signal in = TestSignal(2, frames);
 
-  SectionPtr s = MakeSection(kDesignPeaking, a);
+  VnBiquadSectionPtr s = MakeSection(kDesignPeaking, a);
   Signal out(2, std::vector<float>(frames));
   Feed(s.get(), in, out, 0, before);
   BiquadSectionSetBand(s.get(), b, 1);
   Feed(s.get(), in, out, before, frames - before);
 
-  SectionPtr oldF = MakeSection(kDesignPeaking, a, 2, 0), newF = MakeSection(kDesignPeaking, b, 2, 0);
+  VnBiquadSectionPtr oldF = MakeSection(kDesignPeaking, a, 2, 0), newF = MakeSection(kDesignPeaking, b, 2, 0);
   Signal yOld(2, std::vector<float>(frames)), yNew(2, std::vector<float>(frames));
   Feed(oldF.get(), in, yOld, 0, frames);
   Signal tail(2, std::vector<float>(in[0].begin() + before, in[0].end()));
@@ -204,7 +199,7 @@ TEST(VnBiquadSection, CrossfadeBlendsOldAndNewFilters) {
 }
 
 TEST(VnBiquadSection, BypassCrossfadesToTheIdentityAndSettlesAfterOneTransition) {
-  SectionPtr s = MakeSection(kDesignHighShelf, Band(48000, 2000, 1, 12));
+  VnBiquadSectionPtr s = MakeSection(kDesignHighShelf, Band(48000, 2000, 1, 12));
   const Signal in = TestSignal(2, 1000);
   Signal out(2, std::vector<float>(1000));
   Feed(s.get(), in, out, 0, 100);
@@ -229,7 +224,7 @@ TEST(VnBiquadSection, BypassCrossfadesToTheIdentityAndSettlesAfterOneTransition)
 }
 
 TEST(VnBiquadSection, ImmediateChangeStopsARunningInterpolation) {
-  SectionPtr s = MakeSection(kDesignPeaking, Band(48000, 1000, 1, 3));
+  VnBiquadSectionPtr s = MakeSection(kDesignPeaking, Band(48000, 1000, 1, 3));
   BiquadSectionSetBand(s.get(), Band(48000, 1200, 1, 3), 1);
   const Signal in = TestSignal(2, 200);
   Signal out(2, std::vector<float>(200));
@@ -258,7 +253,7 @@ Signal RunScript(const Signal& in, const std::vector<int>& blocks, bool inPlace)
       {1000, [](VnBiquadSection* s) { BiquadSectionSetBypass(s, 0, 1); }},
       {1100, [](VnBiquadSection* s) { BiquadSectionSetBand(s, Band(48000, 6500, 1, 3), 1); }},
   };
-  SectionPtr s = MakeSection(kDesignPeaking, Band(48000, 1000, 1, 6));
+  VnBiquadSectionPtr s = MakeSection(kDesignPeaking, Band(48000, 1000, 1, 6));
   const int frames = static_cast<int>(in[0].size());
   Signal out = inPlace ? in : Signal(in.size(), std::vector<float>(in[0].size()));
   const Signal& src = inPlace ? out : in;
@@ -284,11 +279,11 @@ TEST(VnBiquadSection, BlockSplitAndInPlaceGiveTheSameSamples) {
 
 TEST(VnBiquadSection, OddChannelCountsMatchPerChannelSections) {
   const Signal in = TestSignal(3, 400);
-  SectionPtr s = MakeSection(kDesignNotch, Band(44100, 700, 0.5f, 0), 3);
+  VnBiquadSectionPtr s = MakeSection(kDesignNotch, Band(44100, 700, 0.5f, 0), 3);
   BiquadSectionSetBand(s.get(), Band(44100, 900, 0.5f, 0), 1);
   const Signal out = RunBlocks(s.get(), in, {400});
   for (int c = 0; c < 3; ++c) {
-    SectionPtr one = MakeSection(kDesignNotch, Band(44100, 700, 0.5f, 0), 1);
+    VnBiquadSectionPtr one = MakeSection(kDesignNotch, Band(44100, 700, 0.5f, 0), 1);
     BiquadSectionSetBand(one.get(), Band(44100, 900, 0.5f, 0), 1);
     const Signal mono = RunBlocks(one.get(), Signal{in[c]}, {400});
     EXPECT_EQ(mono[0], out[c]) << c;
@@ -297,7 +292,7 @@ TEST(VnBiquadSection, OddChannelCountsMatchPerChannelSections) {
 
 TEST(VnBiquadSection, ResetDuringATransitionLandsOnTheTarget) {
   for (bool bypass : {false, true}) {
-    SectionPtr s = MakeSection(kDesignPeaking, Band(48000, 1000, 1, 6), 1);
+    VnBiquadSectionPtr s = MakeSection(kDesignPeaking, Band(48000, 1000, 1, 6), 1);
     const VnBandSettings target = Band(48000, 4000, 1, -8);
     BiquadSectionSetBand(s.get(), target, 1);
     if (bypass) BiquadSectionSetBypass(s.get(), 1, 1);
@@ -327,7 +322,7 @@ TEST(VnBiquadSection, ResetDuringATransitionLandsOnTheTarget) {
 
 TEST(VnBiquadSection, SmallStepsEveryBlockNeverTurnIntoACrossfade) {
   // Automation moving the frequency 1% per 64-frame block, faster than a 4 ms transition ends.
-  SectionPtr s = MakeSection(kDesignPeaking, Band(48000, 200, 1, 9));
+  VnBiquadSectionPtr s = MakeSection(kDesignPeaking, Band(48000, 200, 1, 9));
   const Signal in = TestSignal(2, 64);
   Signal out(2, std::vector<float>(64));
   float freq = 200;
@@ -347,7 +342,7 @@ TEST(VnBiquadSection, SmallStepsEveryBlockNeverTurnIntoACrossfade) {
 // Changes made while a crossfade runs, small or large, wait for its end: the crossfade keeps
 // its course, and the latest of them starts from the filter it arrived at.
 TEST(VnBiquadSection, ChangesDuringACrossfadeWaitForItsEnd) {
-  SectionPtr s = MakeSection(kDesignPeaking, Band(48000, 1000, 1, 6));
+  VnBiquadSectionPtr s = MakeSection(kDesignPeaking, Band(48000, 1000, 1, 6));
   BiquadSectionSetBand(s.get(), Band(48000, 5000, 1, 6), 1);
   const Signal in = TestSignal(2, 1000);
   Signal out(2, std::vector<float>(1000));
@@ -380,7 +375,7 @@ TEST(VnBiquadSection, ChangeDuringACrossfadeDoesNotClick) {
   const int frames = 4000;
   Signal in(1, std::vector<float>(frames));
   for (int i = 0; i < frames; ++i) in[0][i] = static_cast<float>(0.3 * std::sin(2 * std::numbers::pi * 150 * i / rate));
-  SectionPtr s = MakeSection(kDesignHighpass, Band(rate, 286, 0.5f, 0), 1);
+  VnBiquadSectionPtr s = MakeSection(kDesignHighpass, Band(rate, 286, 0.5f, 0), 1);
   Signal out(1, std::vector<float>(frames));
   Feed(s.get(), in, out, 0, 2000);
   BiquadSectionSetDesign(s.get(), kDesignResonantHighShelf, 1);
@@ -395,7 +390,7 @@ TEST(VnBiquadSection, ChangeDuringACrossfadeDoesNotClick) {
 }
 
 TEST(VnBiquadSection, NonFiniteInputDoesNotPoisonTheFilter) {
-  SectionPtr s = MakeSection(kDesignPeaking, Band(48000, 1000, 1, 6), 1);
+  VnBiquadSectionPtr s = MakeSection(kDesignPeaking, Band(48000, 1000, 1, 6), 1);
   Signal in = TestSignal(1, 200);
   in[0][10] = std::numeric_limits<float>::quiet_NaN();
   in[0][11] = std::numeric_limits<float>::infinity();
@@ -406,7 +401,7 @@ TEST(VnBiquadSection, NonFiniteInputDoesNotPoisonTheFilter) {
 }
 
 TEST(VnBiquadSection, ProcessingAndChangesDoNotAllocate) {
-  SectionPtr s = MakeSection(kDesignPeaking, Band(48000, 1000, 1, 6));
+  VnBiquadSectionPtr s = MakeSection(kDesignPeaking, Band(48000, 1000, 1, 6));
   const Signal in = TestSignal(2, 256);
   Signal out(2, std::vector<float>(256));
   AllocationCounter counter;
@@ -425,7 +420,7 @@ namespace {
 // A bank of sections driven by a script of changes, processed either one section after another
 // or through the chained call.
 struct Bank {
-  std::vector<SectionPtr> sections;
+  std::vector<VnBiquadSectionPtr> sections;
   std::vector<VnBiquadSection*> raw;
   Bank(int count, int channels) {
     for (int j = 0; j < count; ++j) {
@@ -512,7 +507,7 @@ TEST(VnBiquadSection, BypassUndoneWithinATransitionFadesBackWithoutAJump) {
   Signal in(1, std::vector<float>(frames));
   for (int i = 0; i < frames; ++i) in[0][i] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 3000 * i / 48000));
 
-  SectionPtr s = MakeSection(kDesignHighShelf, band, 1);
+  VnBiquadSectionPtr s = MakeSection(kDesignHighShelf, band, 1);
   Signal out(1, std::vector<float>(frames));
   Feed(s.get(), in, out, 0, toggleOn);
   BiquadSectionSetBypass(s.get(), 1, 1);
@@ -530,7 +525,7 @@ TEST(VnBiquadSection, BypassUndoneWithinATransitionFadesBackWithoutAJump) {
 
   // The same run without the toggle-off, to compare the sample after the toggle: the reversed
   // fade moves by one step, where jumping back to the filter would move by the whole position.
-  SectionPtr ref = MakeSection(kDesignHighShelf, band, 1);
+  VnBiquadSectionPtr ref = MakeSection(kDesignHighShelf, band, 1);
   Signal refOut(1, std::vector<float>(frames));
   Feed(ref.get(), in, refOut, 0, toggleOn);
   BiquadSectionSetBypass(ref.get(), 1, 1);
@@ -540,14 +535,14 @@ TEST(VnBiquadSection, BypassUndoneWithinATransitionFadesBackWithoutAJump) {
   const double oneStep = filterVsDry * 3.0 / kLength;
   for (int i = toggleOff; i < toggleOff + 2; ++i) EXPECT_LT(std::fabs(out[0][i] - refOut[0][i]), oneStep) << i;
   // After the fade back it is the filter again, exactly as if the bypass had never happened.
-  SectionPtr plain = MakeSection(kDesignHighShelf, band, 1);
+  VnBiquadSectionPtr plain = MakeSection(kDesignHighShelf, band, 1);
   Signal plainOut(1, std::vector<float>(frames));
   Feed(plain.get(), in, plainOut, 0, frames);
   for (int i = frames - 100; i < frames; ++i) EXPECT_NEAR(out[0][i], plainOut[0][i], 1e-5) << i;
 }
 
 TEST(VnBiquadSection, BypassUndoneBeforeAnySampleKeepsTheFilter) {
-  SectionPtr s = MakeSection(kDesignPeaking, Band(48000, 1000, 1, 6), 1);
+  VnBiquadSectionPtr s = MakeSection(kDesignPeaking, Band(48000, 1000, 1, 6), 1);
   const VnBiquadCoefs before = s->coefs;
   BiquadSectionSetBypass(s.get(), 1, 1);
   BiquadSectionSetBypass(s.get(), 0, 1);
@@ -568,7 +563,7 @@ double LargestStep(int smooth) {
   Signal in(2, std::vector<float>(frames));
   for (int i = 0; i < frames; ++i)
     in[0][i] = in[1][i] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 100 * i / rate));
-  SectionPtr s = MakeSection(kDesignLowShelf, Band(rate, 200, 1, 12));
+  VnBiquadSectionPtr s = MakeSection(kDesignLowShelf, Band(rate, 200, 1, 12));
   Signal out(2, std::vector<float>(frames));
   int start = 0, step = 0;
   while (start < frames) {
@@ -606,7 +601,7 @@ namespace {
 // frame `jump`, and returns the output.
 std::vector<float> JumpRun(int fromCode, const VnBandSettings& from, int toCode, const VnBandSettings* to,
                            const std::vector<float>& x, int jump) {
-  SectionPtr s(NewBiquadSection(fromCode, 1));
+  VnBiquadSectionPtr s(NewBiquadSection(fromCode, 1));
   BiquadSectionSetBand(s.get(), from, 0);
   std::vector<float> y(x.size());
   const float* in = x.data();
@@ -681,10 +676,10 @@ TEST(VnBiquadSection, ImmediateChangesDoNotBurst) {
 // coefficients sample by sample would release the state they built, so even a small change
 // crossfades.
 TEST(VnBiquadSection, ShelvesNearTheNyquistFrequencyCrossfadeEvenSmallChanges) {
-  SectionPtr s = MakeSection(kDesignVintageLowShelf, Band(48000, 16700, 1, -6));
+  VnBiquadSectionPtr s = MakeSection(kDesignVintageLowShelf, Band(48000, 16700, 1, -6));
   BiquadSectionSetBand(s.get(), Band(48000, 16000, 1, -6), 1);
   EXPECT_NE(s->flags & kBiquadCrossfading, 0);
-  SectionPtr ordinary = MakeSection(kDesignVintageLowShelf, Band(48000, 1670, 1, -6));
+  VnBiquadSectionPtr ordinary = MakeSection(kDesignVintageLowShelf, Band(48000, 1670, 1, -6));
   BiquadSectionSetBand(ordinary.get(), Band(48000, 1600, 1, -6), 1);
   EXPECT_EQ(ordinary->flags & kBiquadCrossfading, 0);
 }
@@ -702,13 +697,13 @@ TEST(VnBiquadSection, GainRangeSpansTheResponse) {
       {kDesignHighShelf, Band(48000, 5000, 1, 4), 0.0, 4.0},
   };
   for (const Case& c : cases) {
-    SectionPtr s = MakeSection(c.code, c.band);
+    VnBiquadSectionPtr s = MakeSection(c.code, c.band);
     double lowest = 0.0, highest = 0.0;
     BiquadSectionGainRange(s.get(), &lowest, &highest);
     EXPECT_NEAR(20.0 * std::log10(lowest), c.lowestDb, 0.1) << c.code;
     EXPECT_NEAR(20.0 * std::log10(highest), c.highestDb, 0.1) << c.code;
   }
-  SectionPtr notch = MakeSection(kDesignNotch, Band(48000, 1000, 1, 0));
+  VnBiquadSectionPtr notch = MakeSection(kDesignNotch, Band(48000, 1000, 1, 0));
   double lowest = 1.0, highest = 0.0;
   BiquadSectionGainRange(notch.get(), &lowest, &highest);
   EXPECT_LT(lowest, 0.1);

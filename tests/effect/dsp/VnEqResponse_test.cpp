@@ -15,12 +15,6 @@
 
 namespace {
 
-struct Freer {
-  void operator()(void* p) const { MemFree(p); }
-};
-using GridPtr = std::unique_ptr<VnComplex, Freer>;
-using PowerPtr = std::unique_ptr<float, Freer>;
-
 constexpr int kCount = 300;
 
 // The frequency a grid point stands for, worked out from the grid's first and last frequency and
@@ -41,7 +35,7 @@ double CascadeGainDb(const VnCascadeDesign& d, double freq, double rate) {
 
 TEST(VnEqResponse, GridPointsAreUnitPhasorsOnALogScale) {
   const VnResponseGridSpec spec{48000, 20, 20000, kCount};
-  GridPtr grid(NewResponseGrid(&spec));
+  VnResponseGridPtr grid(NewResponseGrid(&spec));
   ASSERT_TRUE(grid);
   for (int i : {0, 1, 150, kCount - 1}) {
     const double w = 2 * std::numbers::pi * GridFreq(spec, i) / spec.sampleRate;
@@ -68,8 +62,8 @@ TEST(VnEqResponse, BandCurvesMatchTheDesignedResponse) {
   };
   for (const Case& c : cases) {
     const VnResponseGridSpec spec{c.rate, 20, 20000, kCount};
-    GridPtr grid(NewResponseGrid(&spec));
-    PowerPtr power(NewPowerArray(kCount));
+    VnResponseGridPtr grid(NewResponseGrid(&spec));
+    VnPowerArrayPtr power(NewPowerArray(kCount));
     const VnBandSettings band{c.rate, c.freq, c.width, c.height, 1.0f};
     AccumulateBandResponse(c.code, &band, &spec, grid.get(), power.get());
     PowerToDb(power.get(), kCount);
@@ -89,7 +83,7 @@ TEST(VnEqResponse, BandCurvesMatchTheDesignedResponse) {
 
 TEST(VnEqResponse, CentrePointShowsTheTrueDepth) {
   const VnResponseGridSpec spec{44100, 20, 20000, 200};
-  GridPtr grid(NewResponseGrid(&spec));
+  VnResponseGridPtr grid(NewResponseGrid(&spec));
   // A centre a fraction of a semitone away from any grid point.
   const float freq = 1234.5f;
   const int centre = GridIndexOf(freq, 20, 20000, 200);
@@ -100,7 +94,7 @@ TEST(VnEqResponse, CentrePointShowsTheTrueDepth) {
     float expectedDb;
   };
   for (const Case& c : {Case{kDesignPeaking, 12, 12.0f}, Case{kDesignNotch, 0, -144.0f}, Case{kDesignBandpass, 0, 0.0f}}) {
-    PowerPtr power(NewPowerArray(200));
+    VnPowerArrayPtr power(NewPowerArray(200));
     const VnBandSettings band{44100, freq, 0.05f, c.height, 1.0f};
     AccumulateBandResponse(c.code, &band, &spec, grid.get(), power.get());
     PowerToDb(power.get(), 200);
@@ -109,7 +103,7 @@ TEST(VnEqResponse, CentrePointShowsTheTrueDepth) {
     EXPECT_GT(std::fabs(BiquadGainDb(DesignBiquad(c.code, band), GridFreq(spec, centre), 44100) - c.expectedDb), 0.5);
   }
   // The forced point multiplies what the earlier bands left there.
-  PowerPtr power(NewPowerArray(200));
+  VnPowerArrayPtr power(NewPowerArray(200));
   power.get()[centre] = 2.0f;
   const VnBandSettings peak{44100, freq, 1, 6, 1.0f};
   AccumulateBandResponse(kDesignPeaking, &peak, &spec, grid.get(), power.get());
@@ -118,8 +112,8 @@ TEST(VnEqResponse, CentrePointShowsTheTrueDepth) {
 
 TEST(VnEqResponse, NothingIsForcedOrEvaluatedAboveNyquist) {
   const VnResponseGridSpec spec{32000, 20, 20000, kCount};
-  GridPtr grid(NewResponseGrid(&spec));
-  PowerPtr power(NewPowerArray(kCount));
+  VnResponseGridPtr grid(NewResponseGrid(&spec));
+  VnPowerArrayPtr power(NewPowerArray(kCount));
   const VnBandSettings band{32000, 18000, 1, 12, 1.0f};
   AccumulateBandResponse(kDesignPeaking, &band, &spec, grid.get(), power.get());
   const VnBandSettings shelf{32000, 5000, 1, 12, 1.0f};
@@ -138,9 +132,9 @@ TEST(VnEqResponse, NothingIsForcedOrEvaluatedAboveNyquist) {
 TEST(VnEqResponse, BandLimitCurvesMatchTheTableDesigns) {
   for (float rate : {44100.0f, 48000.0f, 96000.0f}) {
     const VnResponseGridSpec spec{rate, 20, 20000, kCount};
-    GridPtr grid(NewResponseGrid(&spec));
+    VnResponseGridPtr grid(NewResponseGrid(&spec));
     for (float freq : {20.0f, 150.0f, 5000.0f, 20000.0f}) {
-      PowerPtr lo(NewPowerArray(kCount)), hi(NewPowerArray(kCount));
+      VnPowerArrayPtr lo(NewPowerArray(kCount)), hi(NewPowerArray(kCount));
       AccumulateBwLowResponse(freq, rate, grid.get(), lo.get(), kCount);
       AccumulateBwHighResponse(freq, rate, grid.get(), hi.get(), kCount);
       PowerToDb(lo.get(), kCount);
@@ -163,8 +157,8 @@ TEST(VnEqResponse, BandLimitCurvesMatchTheTableDesigns) {
 
 TEST(VnEqResponse, IdentityIsFlatAndPowerToDbHasAFloor) {
   const VnResponseGridSpec spec{48000, 20, 20000, 50};
-  GridPtr grid(NewResponseGrid(&spec));
-  PowerPtr power(NewPowerArray(50));
+  VnResponseGridPtr grid(NewResponseGrid(&spec));
+  VnPowerArrayPtr power(NewPowerArray(50));
   MultiplyBiquadPower(&kIdentityBiquad, grid.get(), power.get(), 50);
   AccumulateCascadeResponse(&kIdentityCascadeDesign, grid.get(), power.get(), 50);
   for (int i = 0; i < 50; ++i) EXPECT_EQ(power.get()[i], 1.0f);

@@ -7,11 +7,6 @@
 
 namespace {
 
-struct RampDeleter {
-  void operator()(VnGainRamp* r) const { FreeGainRamp(r); }
-};
-using RampPtr = std::unique_ptr<VnGainRamp, RampDeleter>;
-
 // Gains applied to a stream of ones, channel by channel.
 std::vector<std::vector<float>> Gains(VnGainRamp* ramp, int channels, int n) {
   std::vector<std::vector<float>> in(static_cast<size_t>(channels), std::vector<float>(static_cast<size_t>(n), 1.0f));
@@ -27,7 +22,7 @@ std::vector<std::vector<float>> Gains(VnGainRamp* ramp, int channels, int n) {
 }
 
 TEST(VnGainRamp, RampsLinearlyAndEndsExactlyOnTarget) {
-  RampPtr r(NewGainRamp(2));
+  VnGainRampPtr r(NewGainRamp(2));
   EXPECT_EQ(r->gain, 1.0f);
   GainRampSetLength(r.get(), 4);
   GainRampSetTarget(r.get(), 0.0f);
@@ -40,7 +35,7 @@ TEST(VnGainRamp, RampsLinearlyAndEndsExactlyOnTarget) {
 }
 
 TEST(VnGainRamp, RampContinuesAcrossBlocks) {
-  RampPtr r(NewGainRamp(1));
+  VnGainRampPtr r(NewGainRamp(1));
   GainRampSetLength(r.get(), 10);
   GainRampSetTarget(r.get(), 0.3f);
   std::vector<float> joined;
@@ -48,7 +43,7 @@ TEST(VnGainRamp, RampContinuesAcrossBlocks) {
     const auto out = Gains(r.get(), 1, n);
     joined.insert(joined.end(), out[0].begin(), out[0].end());
   }
-  RampPtr whole(NewGainRamp(1));
+  VnGainRampPtr whole(NewGainRamp(1));
   GainRampSetLength(whole.get(), 10);
   GainRampSetTarget(whole.get(), 0.3f);
   EXPECT_EQ(Gains(whole.get(), 1, 13)[0], joined);
@@ -57,7 +52,7 @@ TEST(VnGainRamp, RampContinuesAcrossBlocks) {
 }
 
 TEST(VnGainRamp, RequestsThatCannotRampSetTheGainAndStopARunningRamp) {
-  RampPtr r(NewGainRamp(1));
+  VnGainRampPtr r(NewGainRamp(1));
   GainRampSetTarget(r.get(), 0.5f);  // length 0
   EXPECT_EQ(r->gain, 0.5f);
   EXPECT_EQ(r->remaining, 0);
@@ -82,7 +77,7 @@ TEST(VnGainRamp, RequestsThatCannotRampSetTheGainAndStopARunningRamp) {
 }
 
 TEST(VnGainRamp, NewTargetRestartsFromTheGainReached) {
-  RampPtr r(NewGainRamp(1));
+  VnGainRampPtr r(NewGainRamp(1));
   GainRampSetLength(r.get(), 4);
   GainRampSetTarget(r.get(), 0.0f);
   Gains(r.get(), 1, 2);  // gain now 0.5

@@ -15,13 +15,8 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-struct CascadeDeleter {
-  void operator()(VnIirCascade* c) const { FreeIirCascade(c); }
-};
-using CascadePtr = std::unique_ptr<VnIirCascade, CascadeDeleter>;
-
-CascadePtr MakeCascade(int channels, int maxSections) {
-  return CascadePtr(NewIirCascade(channels, maxSections));
+VnIirCascadePtr MakeCascade(int channels, int maxSections) {
+  return VnIirCascadePtr(NewIirCascade(channels, maxSections));
 }
 
 // Runs one channel buffer through the cascade in pieces of the given sizes (cycled).
@@ -38,7 +33,7 @@ void RunMono(VnIirCascade* c, const std::vector<float>& in, std::vector<float>& 
 }
 
 TEST(VnIirCascadeTest, NewCascadeIsSilentUntilDesigned) {
-  CascadePtr c = MakeCascade(1, 5);
+  VnIirCascadePtr c = MakeCascade(1, 5);
   ASSERT_TRUE(c);
   EXPECT_EQ(c->gain, 0.0);
   std::vector<float> x = Noise(64, 1), y;
@@ -54,7 +49,7 @@ TEST(VnIirCascadeTest, MatchesTextbookCascadeInAnyBlocking) {
                                    &kBandLimitLowPass[146], &kIdentityCascadeDesign}) {
     const std::vector<float> expected = ReferenceCascade(*d, x);
     for (std::vector<int> pieces : std::vector<std::vector<int>>{{3001}, {1}, {13, 64, 1000}}) {
-      CascadePtr c = MakeCascade(1, 5);
+      VnIirCascadePtr c = MakeCascade(1, 5);
       IirCascadeDesign(c.get(), *d);
       std::vector<float> y;
       RunMono(c.get(), x, y, pieces);
@@ -71,7 +66,7 @@ TEST(VnIirCascadeTest, ChannelsAreIndependentAndInPlaceWorks) {
                                    &kBandLimitHighPass[60]}) {
     std::vector<std::vector<float>> inputs;
     for (unsigned ch = 0; ch < 3; ++ch) inputs.push_back(Noise(kFrames, 10 + ch));
-    CascadePtr c = MakeCascade(3, 5);
+    VnIirCascadePtr c = MakeCascade(3, 5);
     IirCascadeDesign(c.get(), *d);
     std::vector<std::vector<float>> buffers = inputs;
     float* ptrs[3] = {buffers[0].data(), buffers[1].data(), buffers[2].data()};
@@ -83,7 +78,7 @@ TEST(VnIirCascadeTest, ChannelsAreIndependentAndInPlaceWorks) {
 }
 
 TEST(VnIirCascadeTest, SectionCountIsLimitedToTheMaximum) {
-  CascadePtr c = MakeCascade(1, 3);
+  VnIirCascadePtr c = MakeCascade(1, 3);
   IirCascadeDesign(c.get(), kBandLimitLowPass[100]);
   EXPECT_EQ(c->sections, 3);
   IirCascadeSetSections(c.get(), 7);
@@ -106,7 +101,7 @@ TEST(VnIirCascadeTest, TonesFollowTheDesignResponse) {
   constexpr double kRate = 48000.0;
   const VnCascadeDesign& d = kBandLimitLowPass[84];  // passband edge 640 Hz at 48 kHz
   for (double hz : {200.0, 600.0, 1500.0, 5000.0}) {
-    CascadePtr c = MakeCascade(1, 5);
+    VnIirCascadePtr c = MakeCascade(1, 5);
     IirCascadeDesign(c.get(), d);
     const double w = 2.0 * kPi * hz / kRate;
     const std::vector<float> x = Sine(w, 96000);
@@ -123,14 +118,14 @@ TEST(VnIirCascadeTest, TonesFollowTheDesignResponse) {
 }
 
 TEST(VnIirCascadeTest, NonFiniteInputDoesNotPoisonTheState) {
-  CascadePtr c = MakeCascade(1, 5);
+  VnIirCascadePtr c = MakeCascade(1, 5);
   IirCascadeDesign(c.get(), kBandLimitLowPass[90]);
   std::vector<float> bad = Noise(64, 4), good = Noise(256, 5), y;
   bad[10] = std::numeric_limits<float>::quiet_NaN();
   bad[20] = std::numeric_limits<float>::infinity();
   RunMono(c.get(), bad, y, {64});
   RunMono(c.get(), good, y, {256});
-  CascadePtr fresh = MakeCascade(1, 5);
+  VnIirCascadePtr fresh = MakeCascade(1, 5);
   IirCascadeDesign(fresh.get(), kBandLimitLowPass[90]);
   std::vector<float> expected;
   RunMono(fresh.get(), good, expected, {256});
@@ -138,7 +133,7 @@ TEST(VnIirCascadeTest, NonFiniteInputDoesNotPoisonTheState) {
 }
 
 TEST(VnIirCascadeTest, ResetClearsTheState) {
-  CascadePtr c = MakeCascade(1, 5);
+  VnIirCascadePtr c = MakeCascade(1, 5);
   IirCascadeDesign(c.get(), kBandLimitHighPass[40]);
   std::vector<float> x = Noise(300, 6), y, expected;
   RunMono(c.get(), x, y, {300});

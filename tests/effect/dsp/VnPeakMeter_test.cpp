@@ -9,13 +9,8 @@
 
 namespace {
 
-struct MeterDeleter {
-  void operator()(VnPeakMeter* m) const { MemFree(m); }
-};
-using MeterPtr = std::unique_ptr<VnPeakMeter, MeterDeleter>;
-
 TEST(VnPeakMeter, TinySamplesAreFlushedAndPeaksKeptPerChannel) {
-  MeterPtr m(PeakMeterCreate(2));
+  VnPeakMeterPtr m(PeakMeterCreate(2));
   std::vector<float> left = {5e-11f, -9.9e-11f, 0.25f, -1e-12f, -0.5f, 2e-10f};
   std::vector<float> right = {-3e-11f, 8e-11f, 1e-20f, -7e-11f, 0.0f, 6e-11f};  // all tiny
   float* ch[2] = {left.data(), right.data()};
@@ -31,7 +26,7 @@ TEST(VnPeakMeter, TinySamplesAreFlushedAndPeaksKeptPerChannel) {
 }
 
 TEST(VnPeakMeter, ReadMaxResetsEveryChannel) {
-  MeterPtr m(PeakMeterCreate(2));
+  VnPeakMeterPtr m(PeakMeterCreate(2));
   std::vector<float> left = {0.1f, -0.3f}, right = {0.7f, 0.2f};
   float* ch[2] = {left.data(), right.data()};
   PeakMeterFeed(m.get(), ch, 2);
@@ -46,18 +41,18 @@ TEST(VnPeakMeter, ReadMaxResetsEveryChannel) {
 }
 
 TEST(VnPeakMeter, ValidityCountsFramesEvenWithoutChannels) {
-  MeterPtr none(PeakMeterCreate(0));
+  VnPeakMeterPtr none(PeakMeterCreate(0));
   EXPECT_EQ(PeakMeterTakeValid(none.get()), 0);
   PeakMeterFeed(none.get(), nullptr, 10);
   EXPECT_EQ(PeakMeterTakeValid(none.get()), 1);
   EXPECT_EQ(PeakMeterTakeValid(none.get()), 0);
 
-  MeterPtr many(PeakMeterCreate(12));
+  VnPeakMeterPtr many(PeakMeterCreate(12));
   EXPECT_EQ(many->channels, 8);
 }
 
 TEST(VnPeakMeter, OnlyMeteredChannelsAreTouched) {
-  MeterPtr m(PeakMeterCreate(1));
+  VnPeakMeterPtr m(PeakMeterCreate(1));
   std::vector<float> a = {1e-12f, 0.5f}, b = {1e-12f, 0.9f};
   float* ch[2] = {a.data(), b.data()};
   PeakMeterFeed(m.get(), ch, 2);

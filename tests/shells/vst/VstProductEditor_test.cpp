@@ -2,10 +2,12 @@
 // strip editor in the host's window, fed by the idle calls while audio runs.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "common/util/VnRegistry.h"
 #include "effect/KelvarineDesc.h"
+#include "effect/KvParamIndex.h"
 #include "platform/vst/vst_host.h"
 #include "platform/win32/desktop.h"
 #include "tests/shells/vst/VstTestHost.h"
@@ -15,6 +17,74 @@
 namespace {
 
 class VstProductEditorTest : public DesktopTest {};
+
+// The Output control: its dial (marker at 22, 8 of a frame) over its value read-out.
+constexpr int kOutputX = 709, kOutputY = 291;
+constexpr int kOutputTextX = kOutputX + 22, kOutputTextY = kOutputY + 41;
+
+// The frame the Output dial shows in the editor window, or -1.
+int OutputDialFrame(HWND editor) {
+  const COLORREF pixel = desktop::WindowPixel(editor, kOutputX + 22, kOutputY + 8);
+  int id = 0, frame = -1;
+  if (!KvDecodeMarker((GetRValue(pixel) << 16) | (GetGValue(pixel) << 8) | GetBValue(pixel), &id, &frame)) return -1;
+  return id == KvFindSkinImage("Vornhelm_STANDARDS_dial.png")->id ? frame : -1;
+}
+
+// The built product module as a host holds it, with the editor's images found and a host
+// window to open the editor in.
+class VstProductModuleEditorTest : public DesktopTest {
+ protected:
+  void SetUp() override {
+    DesktopTest::SetUp();
+    WriteRegistryString(gKelvarineInfo.settingsKey, "GuiPath", KV_IMAGE_DIR);
+    parent_ = desktop::CreateHostWindow(900, 600);
+    vst_ = std::make_unique<VstInstance>("Kelvarine_5.so");
+    ASSERT_NE(vst_->effect, nullptr) << vst_->module->Error();
+    host().Start(44100.0f, 256);
+  }
+  void TearDown() override {
+    vst_.reset();
+    // The module is gone with everything it made.
+    EXPECT_TRUE(desktop::ChildWindows(parent_).empty());
+    EXPECT_EQ(desktop::ActiveTimerCount(), 0);
+    EXPECT_FALSE(vsthost::Module::IsInProcess(VstModulePath("Kelvarine_5.so")));
+    DesktopTest::TearDown();
+  }
+  vsthost::Host& host() { return *vst_->host; }
+  bool Open() { return host().Dispatch(effEditOpen, 0, 0, parent_) == 1; }
+  HWND Editor() const {
+    const std::vector<HWND> children = desktop::ChildWindows(parent_);
+    return children.size() == 1 ? children[0] : nullptr;
+  }
+  POINT At(int x, int y) const { return desktop::ScreenPoint(Editor(), x, y); }
+  // The host's record of whole gestures over parameter index, each a begin, automation and
+  // an end; how many there were.
+  static int ExpectGestures(const std::vector<vsthost::HostEvent>& events, int index) {
+    int gestures = 0;
+    bool open = false;
+    for (size_t i = 0; i < events.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(events[i].index, index);
+      if (events[i].opcode == audioMasterBeginEdit) {
+        EXPECT_FALSE(open);
+        open = true;
+      } else if (events[i].opcode == audioMasterEndEdit) {
+        EXPECT_TRUE(open);
+        EXPECT_EQ(events[i - 1].opcode, audioMasterAutomate);
+        open = false;
+        ++gestures;
+      } else {
+        EXPECT_EQ(events[i].opcode, audioMasterAutomate);
+        EXPECT_TRUE(open);
+      }
+    }
+    EXPECT_FALSE(open);
+    return gestures;
+  }
+
+  std::unique_ptr<VstInstance> vst_;
+  HWND parent_ = nullptr;
+};
 
 TEST_F(VstProductEditorTest, OpensTheChannelStripEditor) {
   WriteRegistryString(gKelvarineInfo.settingsKey, "GuiPath", KV_IMAGE_DIR);
@@ -67,6 +137,92 @@ TEST_F(VstProductEditorTest, OpensTheChannelStripEditor) {
     host.Dispatch(effEditClose, 0, 0, nullptr);
   }
   EXPECT_TRUE(desktop::ChildWindows(parent).empty());
+}
+
+// A person at the editor of the loaded module: a drag on the Output dial and a value typed
+// into its read-out reach the host as gestures; the editor closes and opens again on the same
+// settings, showing a value the host set while it was closed.
+TEST_F(VstProductModuleEditorTest, DraggedTypedIntoClosedAndReopened) {
+  ASSERT_TRUE(Open());
+  HWND editor = Editor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(OutputDialFrame(editor), 65);  // 0 dB
+
+  // Up the dial: the value rises with every move, and the host sees one gesture.
+  host().ClearEvents();
+  POINT p = At(kOutputX + 22, kOutputY + 18);
+  desktop::MouseDown(desktop::MouseButton::Left, p.x, p.y);
+  desktop::MouseMove(p.x, p.y - 10);
+  desktop::MouseMove(p.x, p.y - 20);
+  desktop::MouseUp(desktop::MouseButton::Left, p.x, p.y - 20);
+  std::vector<vsthost::HostEvent> events = host().Events();
+  EXPECT_EQ(ExpectGestures(events, kKvOutputLevel), 1);
+  ASSERT_GE(events.size(), 4u);
+  EXPECT_GT(events[1].value, 0.5f);
+  EXPECT_GT(events[2].value, events[1].value);
+  EXPECT_FLOAT_EQ(host().GetParameter(kKvOutputLevel), events[events.size() - 2].value);
+  host().Dispatch(effEditIdle);
+  EXPECT_GT(OutputDialFrame(editor), 65);
+
+  // A double click on the read-out takes typed text through the module's hidden text entry.
+  host().ClearEvents();
+  p = At(kOutputTextX, kOutputTextY);
+  desktop::DoubleClick(desktop::MouseButton::Left, p.x, p.y);
+  EXPECT_EQ(desktop::WindowText(GetFocus()), "Vornhelm VST TextEdit Window");
+  desktop::TypeText("-6");
+  desktop::PressKey(VK_RETURN);
+  // The read-out sets the typed value, then reports its control's change: every touch the
+  // host sees carries the typed value.
+  events = host().Events();
+  EXPECT_GE(ExpectGestures(events, kKvOutputLevel), 1);
+  for (const vsthost::HostEvent& e : events) {
+    if (e.opcode == audioMasterAutomate) {
+      EXPECT_FLOAT_EQ(e.value, NormalizedFor(kKvOutputLevel, -6.0f));
+    }
+  }
+  EXPECT_EQ(host().ParamDisplay(kKvOutputLevel).substr(0, 4), "-6.0");
+  UpdateWindow(editor);
+  const int sixDown = OutputDialFrame(editor);
+  EXPECT_LT(sixDown, 65);
+
+  host().Dispatch(effEditClose);
+  EXPECT_TRUE(desktop::ChildWindows(parent_).empty());
+  EXPECT_EQ(desktop::ActiveTimerCount(), 0);
+  // Set by the host while closed: the reopened editor shows it at once.
+  host().SetParameter(kKvOutputLevel, NormalizedFor(kKvOutputLevel, 0.0f));
+  ASSERT_TRUE(Open());
+  ASSERT_NE(Editor(), nullptr);
+  EXPECT_NE(Editor(), editor);
+  EXPECT_EQ(OutputDialFrame(Editor()), 65);
+  host().SetParameter(kKvOutputLevel, NormalizedFor(kKvOutputLevel, -6.0f));
+  host().Dispatch(effEditIdle);
+  EXPECT_EQ(OutputDialFrame(Editor()), sixDown);
+  host().Dispatch(effEditClose);
+}
+
+// The host deletes the effect in the middle of a drag on its open editor: no window and no
+// timer are left, the mouse is free, and the host's gesture was closed.
+TEST_F(VstProductModuleEditorTest, DeletingTheEffectWithItsEditorOpenLeavesNoWindow) {
+  ASSERT_TRUE(Open());
+  host().ClearEvents();
+  const POINT p = At(kOutputX + 22, kOutputY + 18);
+  desktop::MouseDown(desktop::MouseButton::Left, p.x, p.y);
+  desktop::MouseMove(p.x, p.y - 10);
+  EXPECT_NE(GetCapture(), nullptr);
+  host().Close();
+  EXPECT_TRUE(desktop::ChildWindows(parent_).empty());
+  EXPECT_EQ(desktop::ActiveTimerCount(), 0);
+  EXPECT_EQ(GetCapture(), nullptr);
+  const std::vector<vsthost::HostEvent> events = host().Events();
+  EXPECT_EQ(ExpectGestures(events, kKvOutputLevel), 1);
+  EXPECT_GE(events.size(), 3u);
+  desktop::MouseUp(desktop::MouseButton::Left, p.x, p.y - 10);
+
+  // A new instance of the module opens an editor of its own.
+  ASSERT_NE(host().Instantiate(vst_->module->Entry()), nullptr);
+  host().Start(44100.0f, 256);
+  EXPECT_TRUE(Open());
+  EXPECT_NE(Editor(), nullptr);
 }
 
 }  // namespace
