@@ -17,9 +17,13 @@
 #include "gui/CwPresetToolbarLayout.h"
 #include "gui/CwStaticText.h"
 #include "gui/CwTabContainer.h"
+#include "platform/win32/dialog_host.h"
 #include "platform/win32/menu_host.h"
+#include "resources/KvDialogResources.h"
 #include "effect/VnKelvarinePluginC.h"
 #include "tests/editor/KvGuiFrameTest.h"
+#include "tools/skin/KvSkinCatalog.h"
+#include "tools/skin/KvSkinMarker.h"
 
 namespace {
 
@@ -59,6 +63,22 @@ class KvEditorInUseTest : public KvGuiFrameTest {
     host_->Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
   }
   std::string PresetName() { return TextOf(frame_->GetNameText()); }
+  // The characters the screen shows in rect, read from the display font's glyph markers, left
+  // to right.
+  std::string ShownGlyphs(const CwRect& rect) {
+    const KvSkinImage* font = KvFindSkinImage("Vornhelm_STANDARDS_displayfont_blue.png");
+    std::string shown;
+    for (int x = rect.left; x < rect.right; ++x) {
+      for (int y = rect.top; y < rect.bottom; ++y) {
+        int id = 0, index = 0;
+        if (KvDecodeMarker(host_->Pixel(x, y), &id, &index) && id == font->id) {
+          shown += static_cast<char>(index);
+          break;
+        }
+      }
+    }
+    return shown;
+  }
   // Time passes between two actions, so two clicks never make a double click.
   void Later() { host_->AdvanceClock(600); }
 };
@@ -306,6 +326,37 @@ TEST_F(KvEditorInUseTest, UndoTakesBackAWholeBandAdd) {
     EXPECT_EQ(PresetName(), "Default");
     EXPECT_EQ(PopupText(kKvCmdEqPreset), "4-band Def...");
   }
+}
+
+// A preset name too long for the name box still shows where it starts and, once changed, its
+// "*" mark (a user's own names may be up to 63 characters long).
+TEST_F(KvEditorInUseTest, ALongPresetNameShowsItsStartAndItsMark) {
+  KvRegisterDialogResources(nullptr);
+  OpenEchoing();
+  const std::string name = "Lead Vocal Chain for the Big Chorus with Extra Air";
+  desktop::QueueDialogAnswer(desktop::DialogAnswer().Type(name).Press(IDOK));
+  desktop::QueueMenuAnswerByText({"Save As..."});
+  Toolbar(kCwToolbarPresetMenu);
+  ASSERT_EQ(PresetName(), name);
+  CwRect box;
+  frame_->GetNameText()->GetRect(&box);
+  host_->Paint();
+  std::string shown = ShownGlyphs(box);
+  EXPECT_EQ(shown.substr(0, 10), "Lead Vocal");
+  EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+  const KvPoint output = Centre(kKvLayoutOutputKnob);
+  Later();
+  host_->Drag(output.x, output.y, output.x, output.y - 20, 2);
+  ASSERT_EQ(PresetName(), name + "*");
+  host_->Paint();
+  shown = ShownGlyphs(box);
+  EXPECT_EQ(shown.substr(0, 10), "Lead Vocal");
+  EXPECT_EQ(shown.substr(shown.size() - 4), "...*");
+  // A name that fits is shown whole.
+  desktop::QueueMenuAnswer(201 + 1);
+  Toolbar(kCwToolbarPresetMenu);
+  host_->Paint();
+  EXPECT_EQ(ShownGlyphs(box), "Industrial Kick");
 }
 
 }  // namespace
