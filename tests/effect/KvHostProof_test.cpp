@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "effect/VnKV2Message.h"
 #include "effect/VnRtaConfig.h"
 #include "effect/dsp/DynFx.h"
+#include "effect/dsp/FxAlloc.h"
 #include "effect/dsp/FxPendingTable.h"
 #include "tests/support/TestDesktop.h"
 
@@ -233,6 +235,98 @@ TEST_F(KvHostProofTest, AResetMakesTheRenderRepeatable) {
     Stereo out;
     used.Run(in, out, 512);
     EXPECT_LT(LargestDifference(out, expected), 1e-6);
+  }
+}
+
+// Places every DSP object at an offset of its own while alive: allocations through FxAlloc get
+// 0..255 blocks of 16 bytes of padding in front, drawn from the given seed, so the objects and
+// the parameter records inside them sit at different addresses from one layout to another.
+class ShiftedDspObjects {
+ public:
+  explicit ShiftedDspObjects(unsigned seed) : alloc_(gFxAllocHook), free_(gFxFreeHook) {
+    gen_.seed(seed);
+    gFxAllocHook = Allocate;
+    gFxFreeHook = Free;
+  }
+  ~ShiftedDspObjects() {
+    gFxAllocHook = alloc_;
+    gFxFreeHook = free_;
+  }
+  ShiftedDspObjects(const ShiftedDspObjects&) = delete;
+  ShiftedDspObjects& operator=(const ShiftedDspObjects&) = delete;
+
+ private:
+  static constexpr size_t kHeader = 16;  // keeps the run-time allocator's alignment
+  static void* Allocate(int size) {
+    const size_t pad = 16 * static_cast<size_t>(gen_() % 256);
+    auto* raw = static_cast<char*>(std::malloc(static_cast<size_t>(size) + pad + kHeader));
+    if (!raw) return nullptr;
+    char* p = raw + pad + kHeader;
+    std::memcpy(p - sizeof(char*), &raw, sizeof(char*));
+    return p;
+  }
+  static void Free(void* p) {
+    char* raw = nullptr;
+    std::memcpy(&raw, static_cast<char*>(p) - sizeof(char*), sizeof(char*));
+    std::free(raw);
+  }
+  static inline std::mt19937 gen_;
+  FxAllocHook alloc_;
+  FxFreeHook free_;
+};
+
+// A bounce must be reproducible: the same automation renders the same samples wherever the
+// objects were allocated. Changes that wait together (a preset loaded mid-play, automation
+// arriving during a crossfade, a section forwarding to an engine still fading) must apply in
+// an order that does not follow the records' addresses. Mono and stereo, random smoothing,
+// random block sizes, factory presets loaded along the way.
+TEST_F(KvHostProofTest, ARenderDoesNotDependOnWhereTheObjectsLive) {
+  const float rate = 48000.0f;
+  const Stereo in = Music(rate, static_cast<int>(rate * 2));
+  for (int stereo = 0; stereo < 2; ++stereo) {
+    for (unsigned seed : {1u, 2u, 3u, 4u}) {
+      SCOPED_TRACE(::testing::Message() << (stereo ? "stereo" : "mono") << ", automation " << seed);
+      std::vector<float> reference;
+      for (unsigned layout = 0; layout < 6; ++layout) {
+        ShiftedDspObjects shifted(layout * 7919u + 1u);
+        auto host = std::make_unique<VnFxHostC>(gPlugin);
+        host->SetSampleRate(rate);
+        host->SetIoMode(stereo ? kIoModeStereo : kIoModeMono);
+        ASSERT_TRUE(host->Open());
+        std::mt19937 gen(seed);
+        std::uniform_int_distribution<int> param(0, kKvParamCount - 1);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        std::uniform_int_distribution<int> blockSize(1, 600);
+        std::uniform_int_distribution<int> row(0, gPlugin->desc->factoryPresetCount - 1);
+        Stereo out(in.Frames());
+        std::vector<float> rendered;
+        for (int pos = 0; pos < in.Frames();) {
+          if (unit(gen) < 0.03f) {
+            const float* values = gPlugin->desc->factoryPresets[row(gen)].values;
+            const int smooth = unit(gen) < 0.5f ? 1 : 0;
+            for (int i = 0; i < kKvParamCount; ++i) host->SetParamValue(i, values[i], smooth);
+          }
+          for (int k = 0; k < 6; ++k) host->SetNormalized(param(gen), unit(gen), unit(gen) < 0.7f);
+          const int n = std::min(blockSize(gen), in.Frames() - pos);
+          float* inputs[2] = {const_cast<float*>(in.left.data()) + pos, const_cast<float*>(in.right.data()) + pos};
+          float* outputs[2] = {out.left.data() + pos, out.right.data() + pos};
+          ASSERT_EQ(host->Process(inputs, outputs, n), 0);
+          pos += n;
+        }
+        rendered.insert(rendered.end(), out.left.begin(), out.left.end());
+        if (stereo) rendered.insert(rendered.end(), out.right.begin(), out.right.end());
+        host.reset();
+        if (layout == 0) {
+          reference = rendered;
+          continue;
+        }
+        ASSERT_EQ(rendered.size(), reference.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < rendered.size(); ++i)
+          differing += std::memcmp(&rendered[i], &reference[i], sizeof(float)) != 0 ? 1 : 0;
+        EXPECT_EQ(differing, 0u) << "layout " << layout;
+      }
+    }
   }
 }
 

@@ -382,9 +382,7 @@ TEST(DynFxTest, EngineStoppedDuringALookAheadChangeComesBackAligned) {
 // waited for it as soon as it runs again. With the side chain monitored through a 4 kHz
 // high-pass, a 150 Hz sine stays near silent through the switch back to that engine; played
 // with its old, unfiltered side chain first, it would swell to full level and then drop
-// (about 0.38). The four changes of one batch are applied in the pending table's slot order,
-// which follows the records' addresses, so the filter's own settling varies a little with where
-// the section was allocated (peaks up to 0.021 seen); the bound leaves room for that.
+// (about 0.38). The filter's own settling leaves peaks below 0.001.
 TEST(DynFxTest, EngineTakesItsWaitingSettingsAsSoonAsItRunsAgain) {
   const int frames = 24000;
   const Channels in = StereoSine(150.0, frames, 0.6);
