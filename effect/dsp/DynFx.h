@@ -125,7 +125,7 @@ class DynFx : public InterpTaskFx {
   std::atomic<int> cleanActive{1};
   int transitionKind = kOnOff;
   int enableTarget = 1;
-  int switchWarmLeft = 0;  // frames the engine switched to still runs unheard
+  int switchWarmLeft = 0;  // frames the engine switched to (or on) still runs unheard
   FxOwner<float, MemFree> scratch;
   float* temp[kMaxScratchChannels] = {};
   VnGainRampPtr fadeOut;
