@@ -290,18 +290,22 @@ void DynFx::EnableFadeTask(InterpTaskFx* fx) {
   self->switchWarmLeft = 0;
   if (self->enableTarget) {
     if (self->IsSmoothing()) self->switchWarmLeft = self->LookAheadFrames() + 2 * self->transitionLength;
-    const float makeup = static_cast<float>(DbToGain(self->Value(kGain)));
-    const bool warm = self->switchWarmLeft > 0;
-    if (self->CleanActive()) {
+    if (self->CleanActive())
       self->clean->ResetState();
-      if (warm) self->clean->HoldGain(makeup, self->switchWarmLeft);
-    } else {
+    else
       self->vintage->ResetState();
-      if (warm) self->vintage->HoldGain(makeup, self->switchWarmLeft);
-    }
+    if (self->switchWarmLeft > 0) self->HoldMakeUpGain(self->switchWarmLeft);
   }
   self->RequestTransition(self->switchWarmLeft + self->transitionLength);
   self->StartFades();
+}
+
+void DynFx::HoldMakeUpGain(int frames) {
+  const float makeup = static_cast<float>(DbToGain(Value(kGain)));
+  if (CleanActive())
+    clean->HoldGain(makeup, frames);
+  else
+    vintage->HoldGain(makeup, frames);
 }
 
 void DynFx::EnableStoreTask(InterpTaskFx* fx) {

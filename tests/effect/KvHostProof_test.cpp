@@ -595,6 +595,62 @@ TEST_F(KvHostProofTest, SmoothedSwitchesStayNearTheSteadyLevel) {
   }
 }
 
+// The strip's Enable (its bypass) and the limiter's switch, turned on or off with delaying
+// stages in the signal (the limiter's 3 ms, compressors' look-ahead), never drop out: the output
+// goes from the input to the input delayed by the new latency without falling below 90 % of the
+// steady level (for the sine: of its peak over each period) and without a step larger than the
+// signal's own steady steps. DC and a 1 kHz sine at 0.5 (thresholds above it, the gate wide open,
+// so every stage passes it at unity), at 44.1, 48 and 96 kHz.
+TEST_F(KvHostProofTest, SwitchingTheStripOrTheLimiterNeverDropsOut) {
+  const struct {
+    const char* what;
+    Settings state;
+  } states[] = {
+      {"defaults", {}},
+      {"gate 2 ms and compressor 5 ms look-ahead",
+       {{KvDynIndex(kKvGate, kDynEnable), 1}, {KvDynIndex(kKvGate, kDynThresh), -72}, {KvDynIndex(kKvGate, kDynLook), kLook2Ms},
+        {KvDynIndex(kKvComp2, kDynEnable), 1}, {KvDynIndex(kKvComp2, kDynThresh), 0}, {KvDynIndex(kKvComp2, kDynKnee), 2},
+        {KvDynIndex(kKvComp2, kDynLook), kLook5Ms}}},
+  };
+  for (float rate : {44100.0f, 48000.0f, 96000.0f}) {
+    const int frames = static_cast<int>(rate / 5);
+    const int change = frames / 2 - frames / 2 % 64;
+    const int period = static_cast<int>(std::ceil(rate / 1000.0));
+    for (bool dc : {true, false}) {
+      Stereo in = dc ? Stereo(frames) : Tone(rate, frames, 1000.0, 0.5);
+      if (dc) std::fill(in.left.begin(), in.left.end(), 0.5f), std::fill(in.right.begin(), in.right.end(), 0.5f);
+      for (const auto& state : states) {
+        for (int which : {kKvEnable, kKvLimiterEnable}) {
+          for (float on : {1.0f, 0.0f}) {
+            SCOPED_TRACE(::testing::Message() << rate << " Hz, " << (dc ? "DC" : "sine") << ", " << state.what << ", "
+                                              << (which == kKvEnable ? "Enable" : "Limiter Enable") << " switched "
+                                              << (on ? "on" : "off"));
+            Instance instance(rate);
+            ASSERT_TRUE(instance.Opened());
+            instance.Set(state.state, 0);
+            instance.Set({{which, 1.0f - on}}, 0);
+            Stereo out;
+            instance.Run(in, out, 64, 0, change);
+            instance.Set({{which, on}}, 1);
+            instance.Run(in, out, 64, change, frames);
+            const int before = change - frames / 4, after = frames - frames / 8;
+            const double level = std::min(Peak(out, before, change), Peak(out, after, frames));
+            double ownStep = 0.0, step = 0.0, lowest = level;
+            for (int i = before; i < frames; ++i) {
+              const double d = std::fabs(static_cast<double>(out.left[static_cast<size_t>(i)]) - out.left[static_cast<size_t>(i) - 1]);
+              if (i < change || i >= after) ownStep = std::max(ownStep, d);
+              if (i >= change - period && i < after) step = std::max(step, d);
+            }
+            for (int i = change - period; i < after; ++i) lowest = std::min(lowest, Peak(out, i, i + (dc ? 1 : period)));
+            EXPECT_GE(lowest, 0.9 * level);
+            EXPECT_LE(step, 1.05 * ownStep + 1e-4);
+          }
+        }
+      }
+    }
+  }
+}
+
 // The analyser's source set from the user-interface thread just as an engine switch ends on the
 // audio thread: once both have settled, every section feeds the analyser exactly as the last
 // configuration says, from the engine that runs, whichever thread went first. Each round flips
