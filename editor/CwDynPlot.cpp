@@ -50,12 +50,6 @@ constexpr const char* kHandleImages[4] = {
 
 constexpr int kGateTab = 0, kComp1Tab = 1, kComp2Tab = 2;
 
-// Pixel coordinates from float arithmetic, truncated toward zero; values no screen reaches are
-// held far outside it instead of overflowing.
-int Trunc(double v) {
-  if (std::isnan(v)) return 0;
-  return static_cast<int>(std::clamp(v, -1.0e6, 1.0e6));
-}
 
 }  // namespace
 
@@ -82,11 +76,11 @@ void CwDynPlot::SetLinkedControls(CwCtlView* thresh, CwCtlView* ratio, CwCtlView
 }
 
 int CwDynPlot::DbToX(float dB) const {
-  return Trunc(plot_.NormToX(static_cast<float>((dB + kSpanDb) / kSpanDb)));
+  return CwTruncToPixel(plot_.NormToX(static_cast<float>((dB + kSpanDb) / kSpanDb)));
 }
 
 int CwDynPlot::DbToY(float dB) const {
-  return Trunc(plot_.NormToY(static_cast<float>(1.0 - (dB + kSpanDb) / kSpanDb)));
+  return CwTruncToPixel(plot_.NormToY(static_cast<float>(1.0 - (dB + kSpanDb) / kSpanDb)));
 }
 
 float CwDynPlot::XToDb(int x) const { return static_cast<float>(plot_.XToNorm(x) * kSpanDb - kSpanDb); }
@@ -168,7 +162,7 @@ void CwDynPlot::DrawFill(CwDrawContext* ctx) {
       // The first column above the floor starts on the floor line.
       if (previous < 0.0) v = 0.0;
       const int x = local.left + i + kMargins.left;
-      const int top = Trunc(floorY - h * v);
+      const int top = CwTruncToPixel(floorY - h * v);
       if (top < floorY) {
         for (int y = std::max(top, 0); y <= std::min(floorY, height - 1); ++y)
           for (int px = std::max(x, 0); px <= std::min(x + kCurvePenWidth - 1, width - 1); ++px)
@@ -230,7 +224,7 @@ void CwDynPlot::UpdateHandles() {
     }
   } else {
     // The output at 0 dB input, on the right edge.
-    ratio.x = Trunc(plot_.NormToX(1.0f));
+    ratio.x = CwTruncToPixel(plot_.NormToX(1.0f));
     ratio.y = DbToY((1.0f - 1.0f / r) * t + g);
   }
   CwRect local;

@@ -35,3 +35,11 @@ void CwEqBandEnableButton::RefreshFromParam() {
   if (paramIndex_ < 0 || !params) return;
   SetValue(static_cast<int>(params->GetValue(paramIndex_)) == kBandOn ? 1.0f : 0.0f, 0);
 }
+
+void CwEqBandEnableButton::ResetToDefault() {
+  if (paramIndex_ < 0) {
+    CwButton::ResetToDefault();
+    return;
+  }
+  SetValue(1.0f, 1);
+}

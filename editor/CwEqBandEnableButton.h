@@ -14,4 +14,7 @@ class CwEqBandEnableButton : public CwButton {
   void ValueChanged() override;
   // Value 1 exactly when the band is On; no notification.
   void RefreshFromParam() override;
+  // The reset click takes the band out of Bypass through ValueChanged, so it never writes
+  // the Enable default (Off for most bands, On for the first ones) around the On / Bypass rule.
+  void ResetToDefault() override;
 };

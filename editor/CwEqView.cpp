@@ -74,12 +74,6 @@ constexpr int kDeleteBandCommand = 14;
 
 constexpr int kSideChainBase[4] = {0, kKvGate, kKvComp1, kKvComp2};
 
-// Pixel coordinates from float arithmetic, truncated toward zero; values no screen reaches are
-// held far outside it instead of overflowing.
-int Trunc(double v) {
-  if (std::isnan(v)) return 0;
-  return static_cast<int>(std::clamp(v, -1.0e6, 1.0e6));
-}
 
 bool OnOff(float value) { return static_cast<int>(value) != 0; }
 
@@ -171,12 +165,12 @@ float CwEqView::XToFreq(int x) const {
 
 int CwEqView::FreqToX(float freq) const {
   if (!(freq > 0.0f)) return kMargins.left;
-  return Trunc(PointCount() * std::log(static_cast<double>(freq) / kFirstFreq) / std::log(kDecades) + kMargins.left);
+  return CwTruncToPixel(PointCount() * std::log(static_cast<double>(freq) / kFirstFreq) / std::log(kDecades) + kMargins.left);
 }
 
 float CwEqView::YToDb(int y) const { return lo_ + (hi_ - lo_) * (1.0f - plot_.YToNorm(y)); }
 
-int CwEqView::DbToY(float dB) const { return Trunc(DbToYf(dB)); }
+int CwEqView::DbToY(float dB) const { return CwTruncToPixel(DbToYf(dB)); }
 
 float CwEqView::DbToYf(float dB) const { return plot_.NormToY(1.0f - (dB - lo_) / (hi_ - lo_)); }
 
@@ -335,13 +329,17 @@ void CwEqView::DrawAnalyser(CwDrawContext* ctx) {
   ctx->SelectFill(&fill);
   const int barWidth = PointCount() / kRtaBands;
   const float floorY = RtaDbToY(-rtaRange_);
+  // The axis ends at 0 dB, the plot's top: a hotter reading fills its bar to there and no
+  // further, over the display's border.
+  const float topY = RtaDbToY(0.0f);
   int x = kMargins.left;
   for (int q = 0; q < kRtaBands; ++q) {
     // The outer bars are one pixel narrower, so the row spans the plot.
     const int right = x + barWidth - (q == 0 || q == kRtaBands - 1 ? 1 : 0);
-    const float top = RtaDbToY(rtaMeters_[q]->GetValue());
+    const float level = RtaDbToY(rtaMeters_[q]->GetValue());
+    const float top = level < topY ? topY : level;
     if (floorY > top) {
-      CwRect bar{x, Trunc(top), right - 1, Trunc(floorY) + 1};
+      CwRect bar{x, CwTruncToPixel(top), right - 1, CwTruncToPixel(floorY) + 1};
       ctx->Rectangle(&bar);
     }
     x = right + 1;
@@ -376,7 +374,7 @@ void CwEqView::UpdateHandles() {
   for (const auto& limit : limits) {
     limit.handle->shown = eqSection && OnOff(Param(limit.enable));
     if (!limit.handle->shown) continue;
-    limit.handle->x = Trunc(plot_.NormToX(Normalized(limit.freq)));
+    limit.handle->x = CwTruncToPixel(plot_.NormToX(Normalized(limit.freq)));
     limit.handle->y = zeroY;
   }
   for (int b = 0; b < kBandCount; ++b) {
@@ -384,7 +382,7 @@ void CwEqView::UpdateHandles() {
     // Bypassed bands keep their handle.
     handle.shown = eqSection ? static_cast<int>(Param(b * kKvParamsPerBand + kBandEnable)) != kBandOff : b == 0;
     if (!handle.shown) continue;
-    handle.x = Trunc(plot_.NormToX(Normalized(FreqParam(b))));
+    handle.x = CwTruncToPixel(plot_.NormToX(Normalized(FreqParam(b))));
     handle.y = zeroY;
     if (eqSection) {
       // The filters without a height (and types out of range) sit on the 0 dB line.

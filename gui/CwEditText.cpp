@@ -287,7 +287,10 @@ int CwEditText::OnMouseMove(int pt[2]) {
 
 int CwEditText::OnMouseUp(int*) {
   if (!selectable_) return 1;
-  if (HasCapture()) EndDrag();
+  // Only the release of a press on this text: a press made elsewhere and released over it
+  // (no view held the mouse) must not start typing into it.
+  if (!HasCapture()) return 1;
+  EndDrag();
   TakeKeyFocus();
   return 1;
 }

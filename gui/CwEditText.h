@@ -26,7 +26,8 @@ class CwEditText : public CwStaticText {
   // focused and in its visible half-period.
   void Draw(CwDrawContext* ctx) override;
   // Press: caret under the point (Shift, Ctrl or Alt keep the anchor) and a drag selecting;
-  // double click: select all. Move: extends the drag's selection. Release: takes the focus.
+  // double click: select all. Move: extends the drag's selection. Release (of that press):
+  // takes the focus.
   int OnMouseDown(int pt[2]) override;
   int OnMouseUp(int pt[2]) override;
   int OnMouseMove(int pt[2]) override;

@@ -1,5 +1,7 @@
 #include "gui/CwFrame.h"
 
+#include <algorithm>
+
 #include "common/util/VnGlobals.h"
 #include "gui/CwDrawContext.h"
 #include "gui/CwGuiHostIFace.h"
@@ -259,6 +261,22 @@ void CwFrame::OnNotify(const CwEvent* event) {
   if (event && event->code == CwNotifyFocusOut && !event->sender) SetKeyFocus(nullptr, 0);
 }
 
+void CwFrame::OpenDragGesture(const int* indices, int count) {
+  CloseDragGesture();
+  if (!host_ || !indices || count <= 0) return;
+  if (count > kMaxDragParams) count = kMaxDragParams;
+  std::copy(indices, indices + count, dragParams_);
+  dragParamCount_ = count;
+  host_->BeginEdit(dragParams_, dragParamCount_);
+}
+
+void CwFrame::CloseDragGesture() {
+  if (dragParamCount_ <= 0) return;
+  const int count = dragParamCount_;
+  dragParamCount_ = 0;
+  if (host_) host_->EndEdit(dragParams_, count);
+}
+
 void CwFrame::ForgetView(CwView* view, bool alive) {
   if (!view) return;
   if (focus_ && IsWithin(focus_, view)) {
@@ -269,7 +287,7 @@ void CwFrame::ForgetView(CwView* view, bool alive) {
     if (alive) {
       captureView_->EndDrag();
     } else {
-      // Its edit parameters are gone with it; only the capture can still be released.
+      CloseDragGesture();
       ReleaseMouse();
     }
   }

@@ -129,8 +129,16 @@ class CwFrame : public CwViewContainer {
   using CwViewContainer::Open;
 
   // The view (being deleted, or taken out of the tree with its subtree) is no longer the
-  // focus or capture view. A live subtree's drag is ended properly.
+  // focus or capture view. Its drag is ended: the host's gesture closes over the parameters
+  // it opened on.
   void ForgetView(CwView* view, bool alive);
+
+  // The host's edit gesture opened by the drag in progress. A drag ends on the parameters it
+  // began on, even when the control was bound to others meanwhile (a host switching the band
+  // being dragged), so the host is never left with a parameter touched.
+  static constexpr int kMaxDragParams = 32;
+  void OpenDragGesture(const int* indices, int count);
+  void CloseDragGesture();
 
   std::unique_ptr<CwDrawContext> ctx_;
   CwParamIFace* params_ = nullptr;
@@ -139,6 +147,8 @@ class CwFrame : public CwViewContainer {
   int captureActive_ = 0;
   CwView* captureView_ = nullptr;
   CwRect captureRect_{0, 0, 0, 0};
+  int dragParams_[kMaxDragParams] = {};
+  int dragParamCount_ = 0;  // 0: no gesture open
   int lastMouseFlags_ = 0;
   int invalidateMode_ = 1;  // 1 window mode (always, in this system), 0 dirty-flag mode
   bool opened_ = false;

@@ -1,5 +1,6 @@
 #include "gui/CwMath.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -26,3 +27,8 @@ float CwClampF(float value, float lo, float hi) {
 }
 
 float CwClamp01(float value) { return CwClampF(value, 0.0f, 1.0f); }
+
+int CwTruncToPixel(double value) {
+  if (std::isnan(value)) return 0;
+  return static_cast<int>(std::clamp(value, -1.0e6, 1.0e6));
+}

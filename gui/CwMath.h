@@ -11,3 +11,6 @@ int CwAbsI(int value);
 float CwClampF(float value, float lo, float hi);
 // CwClampF (value, 0, 1): a normalised control value.
 float CwClamp01(float value);
+// A pixel coordinate computed in floating point, truncated toward zero. Values no screen
+// reaches are held a million pixels out instead of overflowing the int; NaN gives 0.
+int CwTruncToPixel(double value);

@@ -5,7 +5,7 @@
 #include "gui/CwMeterVal.h"
 
 CwMeterBar::CwMeterBar(const CwRect* rect, const CwMeterBarDesc* desc, CwMeterVal* value, CwMeterVal* peak)
-    : CwViewContainer(rect), value_(value), peak_(peak) {
+    : CwViewContainer(rect), valueHolder_(value), peakHolder_(peak) {
   if (desc) desc_ = *desc;
   if (desc_.image) strip_.Load(desc_.image);
   scale_.Init(desc_.points, desc_.pointCount);
@@ -26,15 +26,15 @@ void CwMeterBar::Draw(CwDrawContext* ctx) {
                                                  : strip_.height;
   // A film-strip frame shows the level itself; reversing the bar changes nothing there.
   const bool reversed = desc_.reversed && orientation != kCwMeterFilmStrip;
-  if (value_) {
-    int p = CwMeterSpanEnd(length, MapValue(value_->GetValue()));
+  if (valueHolder_) {
+    int p = CwMeterSpanEnd(length, MapValue(valueHolder_->GetValue()));
     if (reversed)
       CwDrawMeterStrip(&local, orientation, ctx, &strip_, p, length);
     else
       CwDrawMeterStrip(&local, orientation, ctx, &strip_, 0, p);
   }
-  if (desc_.peakLine && peak_) {
-    int q = CwMeterSpanEnd(length, MapValue(peak_->GetValue()));
+  if (desc_.peakLine && peakHolder_) {
+    int q = CwMeterSpanEnd(length, MapValue(peakHolder_->GetValue()));
     if (reversed)
       CwDrawMeterStrip(&local, orientation, ctx, &strip_, q, q + 1);
     else

@@ -43,8 +43,9 @@ class CwMeterBar : public CwViewContainer {
 
  private:
   CwBitmap strip_;
-  CwMeterVal* value_ = nullptr;
-  CwMeterVal* peak_ = nullptr;
+  // Not the float value_ every control inherits: the bar shows its holders.
+  CwMeterVal* valueHolder_ = nullptr;
+  CwMeterVal* peakHolder_ = nullptr;
   CwMeterBarDesc desc_{};
   CwScaleTable scale_;
 };

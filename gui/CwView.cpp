@@ -243,17 +243,14 @@ void CwView::BeginDrag() {
   if (!frame) return;
   int indices[kMaxEditParams];
   int count = kMaxEditParams;
-  if (GetEditParams(indices, &count) && frame->GetGuiHostIFace())
-    frame->GetGuiHostIFace()->BeginEdit(indices, count);
+  if (GetEditParams(indices, &count)) frame->OpenDragGesture(indices, count);
   frame->CaptureMouse(this);
 }
 
 void CwView::EndDrag() {
   CwFrame* frame = FindFrame();
   if (!frame) return;
-  int indices[kMaxEditParams];
-  int count = kMaxEditParams;
-  if (GetEditParams(indices, &count) && frame->GetGuiHostIFace()) frame->GetGuiHostIFace()->EndEdit(indices, count);
+  frame->CloseDragGesture();
   frame->ReleaseMouse();
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // A four-character code, first character in the most significant byte.
 using OSType = int32_t;
@@ -67,3 +68,28 @@ struct PtHostEvent {
 static_assert(sizeof(PtHostEvent) == 16);
 static_assert(offsetof(PtHostEvent, message) == 2);
 static_assert(offsetof(PtHostEvent, v) == 10);
+
+// Kinds of host event records.
+enum PtEventKind : uint16_t { kPtMouseDownEvent = 1, kPtKeyDownEvent = 3 };
+
+// The host packs a point into 32 bits as the record holds it: the vertical coordinate in the
+// low half, the horizontal one in the high half, both signed.
+constexpr int32_t PtPackPoint(int h, int v) {
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(h)) << 16 |
+                              static_cast<uint32_t>(static_cast<uint16_t>(v)));
+}
+constexpr int PtPointH(int32_t point) { return static_cast<int16_t>(static_cast<uint32_t>(point) >> 16); }
+constexpr int PtPointV(int32_t point) { return static_cast<int16_t>(static_cast<uint32_t>(point) & 0xFFFF); }
+
+// The 32-bit message at byte 2 and the packed point at byte 10 of a record, read as the bytes
+// lie (the record is packed, so neither is aligned).
+inline uint32_t PtEventMessage(const PtHostEvent& event) {
+  uint32_t message;
+  std::memcpy(&message, reinterpret_cast<const unsigned char*>(&event) + 2, sizeof message);
+  return message;
+}
+inline int32_t PtEventPoint(const PtHostEvent& event) {
+  int32_t point;
+  std::memcpy(&point, reinterpret_cast<const unsigned char*>(&event) + 10, sizeof point);
+  return point;
+}

@@ -7,11 +7,13 @@
 // control) and AudioSuite passes (BeginPass, then blocks until the whole selection came out,
 // with the latency the process removes), plays automation into controls, records the touches,
 // writes and releases the process tells it, saves and restores the controls chunk, gives the
-// process its idle time and opens the plug-in window the editor goes into.
+// process its idle time with the host's clock, and shows the editor: it asks the editor's
+// size, opens a plug-in window of the window stand-in and hands the process its reference,
+// then sends mouse-down and key-down records, drawing and control-at-point calls.
 //
-// Threads, as in the host: Create, the connections, Idle, the chunk and the window on the
-// user-interface thread; RenderRealTime on one audio thread; Automate on any thread (the
-// host's automation thread); the gesture log may be read from any thread.
+// Threads, as in the host: Create, the connections, Idle, the chunk, the window and the
+// editor on the user-interface thread; RenderRealTime on one audio thread; Automate on any
+// thread (the host's automation thread); the gesture log may be read from any thread.
 //
 // A Module plays the host's part for one plug-in module file: it loads it by path, opens it
 // with its module handle, asks it for its process group (whose effect types Instance makes
@@ -85,6 +87,8 @@ class Module {
   CEffectType* FindEffectType(OSType typeId) const;
   // An exported symbol of the module; null when it exports none of that name.
   void* Symbol(const char* name) const;
+  // Whether the module file at path is loaded in the process now.
+  static bool IsInProcess(const std::string& path);
   std::optional<std::string> Resource(const std::string& type, const std::string& name, int language) const {
     return ReadModuleResource(path_, type, name, language);
   }
@@ -186,11 +190,39 @@ class Instance : public GestureSink {
 
   // --- User-interface thread ---
   void Idle() { process_->Idle(); }
+  // The host's clock (the window system's tick clock) moves on by elapsedMs, firing the timers
+  // due on the way; then the process gets its idle call.
+  void Idle(uint32_t elapsedMs);
   // The host's plug-in window for the editor, width x height client pixels, and its reference
   // (the same window while it is open).
   PtWindowRef OpenPlugInWindow(int width, int height);
   HWND PlugInWindow() const { return window_; }
   void ClosePlugInWindow();
+
+  // --- The editor (user-interface thread) ---
+  // The editor's size as the process answers it.
+  PtRect16 EditorRect();
+  // What the host does to show the editor: it asks the rectangle and, when it is not empty,
+  // opens its plug-in window extraWidth and extraHeight pixels larger (room for the host's own
+  // controls; the process places its editor inside) and hands the process the window's
+  // reference. True when the process then has a window in it.
+  bool OpenEditor(int extraWidth = 0, int extraHeight = 0);
+  // The process loses the window (SetEditorWindow with 0), then the plug-in window closes.
+  void CloseEditor();
+  // The process's window inside the plug-in window; null when there is none.
+  HWND EditorWindow() const;
+  // The library's editor calls, with host event records stamped with the host's clock. Points
+  // are editor coordinates (h across, v down).
+  ComponentResult EditorMouseDown(int h, int v);
+  // True when the plug-in took the key; false when it leaves it to the host.
+  bool EditorKeyDown(unsigned char character);
+  // The control under the point; 0 for none.
+  int ControlAtPoint(int h, int v);
+  ComponentResult DrawEditor() { return process_->DrawEditor(0); }
+
+  // The host deletes the plug-in instance now, without taking its editor window away first.
+  // Only the destructor may be called afterwards.
+  void DeleteProcess();
 
  private:
   explicit Instance(const InstanceOptions& options) : options_(options) {}

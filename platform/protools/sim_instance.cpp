@@ -5,6 +5,7 @@
 
 #include "platform/protools/CPluginControl.h"
 #include "platform/protools/protools_host.h"
+#include "platform/win32/desktop.h"
 #include "platform/win32/win32.h"
 
 namespace ptsim {
@@ -12,6 +13,7 @@ namespace ptsim {
 namespace {
 
 constexpr char kPlugInWindowClass[] = "ProToolsPlugInWindow";
+constexpr int kCascadeStep = 30;
 // A latency is reported in 16 bits, so a pass never needs more than this beyond its selection.
 constexpr int kMaxLatency = 32767;
 
@@ -34,8 +36,14 @@ std::unique_ptr<Instance> Instance::Create(CEffectType& type, const InstanceOpti
 }
 
 Instance::~Instance() {
+  DeleteProcess();
   ClosePlugInWindow();
+}
+
+void Instance::DeleteProcess() {
   delete process_;
+  process_ = nullptr;
+  processAS_ = nullptr;
 }
 
 ComponentResult Instance::ConnectInput(int channel) {
@@ -210,9 +218,14 @@ PtWindowRef Instance::OpenPlugInWindow(int width, int height) {
   wc.lpszClassName = kPlugInWindowClass;
   WNDCLASSEXA existing{};
   if (!GetClassInfoExA(nullptr, kPlugInWindowClass, &existing) && !RegisterClassExA(&wc)) return 0;
-  // The stand-in draws no window frames: the client area is the whole window.
-  window_ = CreateWindowExA(0, kPlugInWindowClass, "Pro Tools plug-in", WS_OVERLAPPED, 0, 0, width, height, nullptr,
-                            nullptr, nullptr, nullptr);
+  // The stand-in draws no window frames: the client area is the whole window. Windows of
+  // several instances cascade, as the host places them.
+  int open = 0;
+  for (HWND other : desktop::TopLevelWindows())
+    if (desktop::WindowClassName(other) == kPlugInWindowClass) ++open;
+  const int at = kCascadeStep * open;
+  window_ = CreateWindowExA(0, kPlugInWindowClass, "Pro Tools plug-in", WS_OVERLAPPED | WS_VISIBLE, at, at, width,
+                            height, nullptr, nullptr, nullptr, nullptr);
   if (!window_) return 0;
   windowRef_ = RegisterHostWindow(window_);
   return windowRef_;
@@ -223,6 +236,71 @@ void Instance::ClosePlugInWindow() {
   if (window_ && IsWindow(window_)) DestroyWindow(window_);
   window_ = nullptr;
   windowRef_ = 0;
+}
+
+void Instance::Idle(uint32_t elapsedMs) {
+  desktop::AdvanceClock(elapsedMs);
+  process_->Idle();
+}
+
+PtRect16 Instance::EditorRect() {
+  PtRect16 rect{0, 0, 0, 0};
+  process_->GetEditorRect(&rect);
+  return rect;
+}
+
+bool Instance::OpenEditor(int extraWidth, int extraHeight) {
+  const PtRect16 rect = EditorRect();
+  const int width = rect.right - rect.left;
+  const int height = rect.bottom - rect.top;
+  if (width <= 0 || height <= 0) return false;
+  const PtWindowRef ref = OpenPlugInWindow(width + extraWidth, height + extraHeight);
+  if (!ref) return false;
+  process_->SetEditorWindow(ref);
+  return EditorWindow() != nullptr;
+}
+
+void Instance::CloseEditor() {
+  process_->SetEditorWindow(0);
+  ClosePlugInWindow();
+}
+
+HWND Instance::EditorWindow() const {
+  if (!window_ || !IsWindow(window_)) return nullptr;
+  const std::vector<HWND> children = desktop::ChildWindows(window_);
+  return children.empty() ? nullptr : children.front();
+}
+
+namespace {
+
+PtHostEvent HostEvent(uint16_t what, uint32_t message, int h, int v) {
+  PtHostEvent event{};
+  event.what = what;
+  event.message = message;
+  event.when = GetTickCount();
+  event.v = static_cast<int16_t>(v);
+  event.h = static_cast<int16_t>(h);
+  return event;
+}
+
+}  // namespace
+
+ComponentResult Instance::EditorMouseDown(int h, int v) {
+  const PtHostEvent event = HostEvent(kPtMouseDownEvent, 0, h, v);
+  return process_->MouseDown(&event);
+}
+
+bool Instance::EditorKeyDown(unsigned char character) {
+  const PtHostEvent event = HostEvent(kPtKeyDownEvent, character, 0, 0);
+  unsigned char notTaken = 1;
+  process_->KeyDown(&event, &notTaken);
+  return notTaken == 0;
+}
+
+int Instance::ControlAtPoint(int h, int v) {
+  int control = -1;
+  process_->GetControlAtPoint(PtPackPoint(h, v), &control);
+  return control;
 }
 
 }  // namespace ptsim

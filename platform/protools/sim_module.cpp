@@ -110,6 +110,13 @@ Module::~Module() {
   if (library_) dlclose(library_);
 }
 
+bool Module::IsInProcess(const std::string& path) {
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (!handle) return false;
+  dlclose(handle);
+  return true;
+}
+
 CEffectType* Module::FindEffectType(OSType typeId) const {
   if (!group_) return nullptr;
   for (int i = 0; i < group_->GetNumEffectTypes(); ++i)

@@ -4,10 +4,20 @@
 #include "common/VnPluginC.h"
 #include "common/VnValueType.h"
 #include "common/VnfxC.h"
+#include "common/VnPresetMgr.h"
 #include "common/util/VnGlobals.h"
+#include "common/util/VnMessageBox.h"
+#include "gui/CwBitmap.h"
+#include "gui/CwFrame.h"
 #include "platform/protools/CPluginControl_Units.h"
+#include "platform/protools/DigiExt.h"
+#include "platform/win32/win32_system.h"
 #include "shells/protools/CPluginControl_LinearUnits.h"
+#include "shells/protools/CTemplateWinUI.h"
 #include "shells/protools/RtasControlNames.h"
+#include "shells/protools/RtasKeyMap.h"
+#include "shells/protools/VnRTASGuiHostIFace.h"
+#include "shells/protools/VnRTASParamIFace.h"
 
 namespace {
 
@@ -36,8 +46,13 @@ constexpr double kRangeSteps = 256.0;
 CTemplateProcess::CTemplateProcess() : uiThread_(std::this_thread::get_id()) { gHostKind = kHostProTools; }
 
 CTemplateProcess::~CTemplateProcess() {
-  // The adapter (and with it the effect) before the value-name lists.
+  // A host may delete an instance whose editor it never took away: the frame may still end a
+  // gesture through the interfaces and the adapter, so it goes first, and with it the window.
+  CloseEditor();
+  // The adapter (and with it the effect), the interfaces, then the value-name lists.
   host_.reset();
+  paramIFace_.reset();
+  guiHostIFace_.reset();
 }
 
 int CTemplateProcess::PassControlValue(int control, int value) { return SetControlValue(control, value); }
@@ -112,6 +127,8 @@ ComponentResult CTemplateProcess::SetUpEffect() {
   }
   // No key input until the host connects one.
   host_->GetEffect()->SetSideChainChannels(0);
+  paramIFace_ = std::make_unique<VnRTASParamIFace>(this, host_.get());
+  guiHostIFace_ = std::make_unique<VnRTASGuiHostIFace>(this, host_.get());
 
   auto* bypass = new CPluginControl_OnOff(kBypassId, kRtasBypassControlName, 0, kPtControlAutomatable);
   if (ComponentResult r = AddControl(bypass)) return r;
@@ -146,7 +163,16 @@ void CTemplateProcess::ControlChanged(int control) {
   NotifyEditor(control - 2);
 }
 
-void CTemplateProcess::NotifyEditor(int) {}
+void CTemplateProcess::NotifyEditor(int index) { NotifyFrame(CwNotifyParamChanged, index); }
+
+void CTemplateProcess::NotifyFrame(int code, int arg) {
+  if (!editorFrame_) return;
+  CwEvent event{};
+  event.type = CwEventNotify;
+  event.code = code;
+  event.arg = arg;
+  editorFrame_->Dispatch(&event);
+}
 
 void CTemplateProcess::Idle() {
   CEffectProcess::Idle();
@@ -154,4 +180,162 @@ void CTemplateProcess::Idle() {
     if (what & RtasControlHandOver::kApply) ApplyControl(control);
     if (what & RtasControlHandOver::kShow) ControlChanged(control);
   });
+  if (!editorFrame_) return;
+  const DWORD now = GetTickCount();
+  // Unsigned difference: right across the clock's wrap at 2^32 ms.
+  if (static_cast<DWORD>(now - lastIdleMs_) >= kIdleIntervalMs && editorFrame_->IsOpened()) {
+    NotifyFrame(CwNotifyIdle);
+    lastIdleMs_ = now;
+  }
+  if (editorFrame_->NeedsRedraw() || editorFrame_->HasDirtyChildren()) {
+    CwEvent paint{};
+    paint.type = CwEventPaint;
+    editorFrame_->Dispatch(&paint);
+  }
+}
+
+// --- Editor ---
+
+CwFrame* CTemplateProcess::NewEditorFrame() { return gPlugin->CreateEditor(); }
+
+CwFrame* CTemplateProcess::HoldEditorFrame() {
+  // Without an effect there is nothing an editor could show.
+  if (!host_) return nullptr;
+  if (!editorFrame_) editorFrame_ = NewEditorFrame();
+  if (!editorFrame_) return nullptr;
+  if (gGuiLoadFailed) {
+    ShowMessageBox("Resource error",
+                   "Cannot load Vornhelm graphics resource, please re-install plug-in with proper installer.",
+                   kMessageError);
+    gGuiLoadFailed = 0;
+    return nullptr;
+  }
+  return editorFrame_;
+}
+
+ComponentResult CTemplateProcess::GetEditorRect(PtRect16* rect) {
+  if (!rect) return kPtNoErr;
+  *rect = PtRect16{0, 0, 0, 0};
+  if (CwFrame* frame = HoldEditorFrame()) {
+    CwRect r{0, 0, 0, 0};
+    frame->GetRect(&r);
+    *rect = PtRect16{static_cast<int16_t>(r.top), static_cast<int16_t>(r.left), static_cast<int16_t>(r.bottom),
+                     static_cast<int16_t>(r.right)};
+  }
+  return kPtNoErr;
+}
+
+CDialogView* CTemplateProcess::CreateEditor() {
+  CwFrame* frame = HoldEditorFrame();
+  if (!frame) return nullptr;
+  // A frame already opened on the editor's window stays there.
+  if (!frame->IsOpened()) frame->Open(nullptr, paramIFace_.get(), guiHostIFace_.get());
+  NotifyFrame(CwNotifyRefreshAll);
+  frame->Invalidate();
+  return MakeDialogView();
+}
+
+ComponentResult CTemplateProcess::SetEditorWindow(PtWindowRef window) {
+  if (!window) {
+    CloseEditor();
+    return kPtNoErr;
+  }
+  // A new window without the old one taken away first: the old window goes, the frame moves.
+  if (windowUI_) {
+    windowUI_->Destroy();
+    windowUI_.reset();
+    guiHostIFace_->SetWindows(nullptr, nullptr);
+  }
+  hostWindow_ = window;
+  std::unique_ptr<ITemplateWinUI> ui(NewTemplateWinUI());
+  if (!ui || !editorFrame_) return kPtNoErr;
+  CwRect size{0, 0, 0, 0};
+  editorFrame_->GetRect(&size);
+  try {
+    // A reference the host did not give out has no window: no editor.
+    if (!ui->CreateChild(DigiExtOrdinal7(window), this, 0, 0, size.Width(), size.Height())) return kPtNoErr;
+  } catch (DWORD) {
+    // The window system refused the class or the window: the editor stays closed.
+    return kPtNoErr;
+  }
+  windowUI_ = std::move(ui);
+  // Opened by CreateEditor for the library's own view: that view shows it.
+  if (editorFrame_->IsOpened() && !editorFrame_->GetWindow()) return kPtNoErr;
+  editorFrame_->Open(windowUI_->GetChildWindow(), paramIFace_.get(), guiHostIFace_.get());
+  guiHostIFace_->SetWindows(windowUI_->GetChildWindow(), windowUI_->GetTextChild());
+  NotifyFrame(CwNotifyRefreshAll);
+  editorFrame_->Invalidate();
+  windowUI_->Show();
+  return kPtNoErr;
+}
+
+void CTemplateProcess::CloseEditor() {
+  if (editorFrame_) {
+    // The preset manager outlives the editor and must not keep a frame that is gone.
+    VnPresetMgr* presets = host_ ? host_->GetPresetMgr() : nullptr;
+    if (presets && presets->GetFrame() == editorFrame_) {
+      presets->SetFrame(nullptr);
+      presets->SetTarget(nullptr);
+    }
+    CwFrame* frame = editorFrame_;
+    editorFrame_ = nullptr;
+    // Its destructor may still end a drag, releasing the host's touch.
+    delete frame;
+  }
+  hostWindow_ = 0;
+  if (windowUI_) {
+    windowUI_->Destroy();
+    windowUI_.reset();
+  }
+  if (guiHostIFace_) guiHostIFace_->SetWindows(nullptr, nullptr);
+}
+
+ComponentResult CTemplateProcess::DrawEditor(int) {
+  if (!editorFrame_) return kPtNoErr;
+  editorFrame_->Invalidate();
+  CwEvent paint{};
+  paint.type = CwEventPaint;
+  editorFrame_->Dispatch(&paint);
+  return kPtNoErr;
+}
+
+ComponentResult CTemplateProcess::MouseDown(const PtHostEvent* record) {
+  if (!editorFrame_ || !record) return kPtNoErr;
+  const int32_t point = PtEventPoint(*record);
+  CwEvent event{};
+  event.type = CwEventMouseDown;
+  event.x = PtPointH(point);
+  event.y = PtPointV(point);
+  editorFrame_->Dispatch(&event);
+  return kPtNoErr;
+}
+
+ComponentResult CTemplateProcess::KeyDown(const PtHostEvent* record, unsigned char* notTaken) {
+  int taken = 0;
+  if (editorFrame_ && editorFrame_->IsOpened() && record) {
+    const int key = RtasEditorKey(static_cast<int>(PtEventMessage(*record) & 0xFF));
+    // The frame answers 0 for every key it routes to a focus view; the host must learn whether
+    // that view took it, so the view is asked here, as the frame would.
+    if (CwView* focus = editorFrame_->GetKeyFocus()) {
+      taken = focus->OnKeyDown(key);
+    } else {
+      CwEvent event{};
+      event.type = CwEventKeyDown;
+      event.key = key;
+      taken = editorFrame_->Dispatch(&event);
+    }
+  }
+  if (notTaken) *notTaken = taken ? 0 : 1;
+  return kPtNoErr;
+}
+
+ComponentResult CTemplateProcess::GetControlAtPoint(int point, int* control) {
+  if (!control) return kPtNoErr;
+  *control = 0;
+  if (!editorFrame_) return kPtNoErr;
+  int pt[2] = {PtPointH(point), PtPointV(point)};
+  CwView* view = editorFrame_->HitTest(pt);
+  const int index = view ? view->GetParamIndex(1) : -1;
+  if (index >= 0) *control = index + 2;
+  return kPtNoErr;
 }

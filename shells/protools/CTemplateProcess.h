@@ -11,6 +11,12 @@
 // (RtasControlHandOver). The audio path (CTemplateProcessAS::ProcessBlock) only calls the
 // adapter's Process, which the adapter allows from the audio thread; the latency crosses as
 // one atomic word.
+//
+// The editor. The library asks for the editor's size (which builds the editor frame), then
+// hands over a host window: the process makes its own child window in it (CTemplateWinUI),
+// opens the frame on it with the two editor interfaces and shows it. Mouse-down, key-down,
+// drawing and idle calls from the library become events for the frame; a zero window closes
+// the editor (the frame is deleted, the window destroyed). All on the user-interface thread.
 #pragma once
 
 #include <array>
@@ -20,10 +26,14 @@
 
 #include "platform/protools/CEffectProcess.h"
 #include "platform/protools/CPluginControl.h"
+#include "platform/win32/win32_types.h"
 #include "shells/protools/ITemplateProcess.h"
 #include "shells/protools/RtasControlHandOver.h"
 
+class ITemplateWinUI;
 class VnFxHostC;
+class VnRTASGuiHostIFace;
+class VnRTASParamIFace;
 
 class CTemplateProcess : public ITemplateProcess, public virtual CEffectProcess {
  public:
@@ -32,14 +42,18 @@ class CTemplateProcess : public ITemplateProcess, public virtual CEffectProcess 
   // The result with which the process refuses the request before set-up.
   static constexpr ComponentResult kRequestRefused = -9163;
 
+  // An idle notification reaches the editor at most this often.
+  static constexpr DWORD kIdleIntervalMs = 75;
+
   // Writes the Pro Tools host kind into gHostKind.
   CTemplateProcess();
-  // Deletes the adapter (and with it the effect) and the value-name lists.
+  // Closes an editor still attached (its frame and window go), then deletes the adapter (and
+  // with it the effect), the two editor interfaces and the value-name lists.
   ~CTemplateProcess() override;
 
   // --- ITemplateProcess ---
   int PassControlValue(int control, int value) override;
-  CwKvGuiFrame* GetEditorFrame() override { return editorFrame_; }
+  CwFrame* GetEditorFrame() override { return editorFrame_; }
 
   // --- Library hooks ---
   ComponentResult RefuseRequest() override;
@@ -49,11 +63,37 @@ class CTemplateProcess : public ITemplateProcess, public virtual CEffectProcess 
   ComponentResult SetUpEffect() override;
   // Tells the editor, on the user-interface thread.
   void ControlChanged(int control) override;
-  // The library's idle, then the control hooks handed over from other threads.
+  // The library's idle, then the control hooks handed over from other threads; then, at most
+  // every kIdleIntervalMs, the open editor's idle notification, and a paint when the editor
+  // has views waiting to be drawn.
   void Idle() override;
+
+  // --- Editor hooks ---
+  // Builds the frame when there is none. Its rectangle as top, left, bottom, right; after an
+  // image failed to load, "Resource error" and an empty rectangle (the frame stays held).
+  ComponentResult GetEditorRect(PtRect16* rect) override;
+  // The frame opened without a window, for a library view; null without a frame or after an
+  // image failed to load. A frame already held is reused.
+  CDialogView* CreateEditor() override;
+  // A window: the editor's child window is made in it, the frame opened there and shown. 0:
+  // the frame is deleted and the child window destroyed.
+  ComponentResult SetEditorWindow(PtWindowRef window) override;
+  ComponentResult DrawEditor(int arg) override;
+  ComponentResult MouseDown(const PtHostEvent* event) override;
+  // *notTaken = 1 when there is no editor, or the view with the keyboard focus (without one,
+  // the frame) did not take the key, so the host may use it.
+  ComponentResult KeyDown(const PtHostEvent* event, unsigned char* notTaken) override;
+  // The host control of the view under the point (parameter index + 2); 0 for none.
+  ComponentResult GetControlAtPoint(int point, int* control) override;
 
   // The adapter; null before set-up and after a failed one. User-interface thread only.
   VnFxHostC* GetHost() const { return host_.get(); }
+  // The editor's interfaces; null before set-up and after a failed one.
+  VnRTASParamIFace* GetParamIFace() const { return paramIFace_.get(); }
+  VnRTASGuiHostIFace* GetGuiHostIFace() const { return guiHostIFace_.get(); }
+  // The editor's window object; null while no editor window is attached.
+  ITemplateWinUI* GetWindowUI() const { return windowUI_.get(); }
+  PtWindowRef GetHostWindow() const { return hostWindow_; }
   // The value names of parameter index's list control; empty for other controls.
   const PtStringList& GetValueNames(int index) const;
 
@@ -67,6 +107,8 @@ class CTemplateProcess : public ITemplateProcess, public virtual CEffectProcess 
   // The editor learns here that parameter index changed (user-interface thread only); the
   // frame refreshes the control bound to it.
   virtual void NotifyEditor(int index);
+  // A new editor frame, from the plug-in object; null when it makes none.
+  virtual CwFrame* NewEditorFrame();
 
   std::unique_ptr<VnFxHostC> host_;
   RtasControlHandOver handOver_;
@@ -77,7 +119,20 @@ class CTemplateProcess : public ITemplateProcess, public virtual CEffectProcess 
   // The host control of parameter index; throws std::bad_alloc when memory runs out.
   CPluginControl* MakeControl(int index);
 
+  // The frame, or null, with "Resource error" shown (and the flag cleared) when one of its
+  // images failed to load.
+  CwFrame* HoldEditorFrame();
+  // Deletes the frame (the preset manager forgets it first), then the window.
+  void CloseEditor();
+  // Dispatches a notification to the frame.
+  void NotifyFrame(int code, int arg = 0);
+
+  PtWindowRef hostWindow_ = 0;
+  std::unique_ptr<ITemplateWinUI> windowUI_;
   std::array<PtStringList, kMaxParams> valueNames_;
-  CwKvGuiFrame* editorFrame_ = nullptr;
+  CwFrame* editorFrame_ = nullptr;
+  std::unique_ptr<VnRTASParamIFace> paramIFace_;
+  std::unique_ptr<VnRTASGuiHostIFace> guiHostIFace_;
+  DWORD lastIdleMs_ = 0;
   std::thread::id uiThread_;
 };

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "common/VnFxHostC.h"
+#include "common/util/VnGlobals.h"
 #include "effect/KvParamIndex.h"
 #include "gui/CwFrame.h"
 #include "tests/editor/EditorViewTestUtil.h"
@@ -32,17 +33,19 @@ class CwEqBandEnableButtonTest : public DesktopTest {
     ASSERT_TRUE(fx_->ok());
   }
 
-  std::unique_ptr<EditorTestHost> Open(float enable, int msgId = 0) {
-    fx_->adapter().SetParamValue(kEnable, enable, 0);
+  // The button bound to band `band`'s Enable, which is set to enable first.
+  std::unique_ptr<EditorTestHost> Open(float enable, int msgId = 0, int band = kBand) {
+    enable_ = band * kKvParamsPerBand + kBandEnable;
+    fx_->adapter().SetParamValue(enable_, enable, 0);
     auto* frame = new CwFrame(&kFrameRect);
     parent_ = new RecordingContainer(&kFrameRect);
     frame->AddChild(parent_);
     const CwRect none{0, 0, 0, 0};
     other_ = new CwCtlView(&none, 0);  // another control on the same parameter
-    other_->Bind(0, 0, kEnable, 0);
+    other_->Bind(0, 0, enable_, 0);
     parent_->AddChild(other_);
     button_ = new CwEqBandEnableButton(&kButtonRect, &kDesc);
-    button_->Bind(msgId, 19, kEnable, 0);
+    button_->Bind(msgId, 19, enable_, 0);
     parent_->AddChild(button_);
     EditorTestHost::Options options;
     options.paramIFace = fx_.get();
@@ -55,10 +58,11 @@ class CwEqBandEnableButtonTest : public DesktopTest {
 
   float Enable() {
     float value = 0.0f;
-    fx_->adapter().GetParamValue(kEnable, &value);
+    fx_->adapter().GetParamValue(enable_, &value);
     return value;
   }
 
+  int enable_ = kEnable;
   CallLog log_;
   std::unique_ptr<FxHostParamIFace> fx_;
   RecordingContainer* parent_ = nullptr;
@@ -90,6 +94,42 @@ TEST_F(CwEqBandEnableButtonTest, AClickSwitchesTheBandBetweenOnAndBypass) {
     host->Paint();
     // Inverted: On (value 1) shows state 0, Bypass state 1, each the normal frame 2 x state.
     ExpectMarker(*host, 10 + 29, 10 + 4, "Vornhelm_Bypass_button.png", c.value == 1 ? 0 : 2);
+  }
+}
+
+// The reset click (Ctrl, Alt under Pro Tools) takes the band out of Bypass. It goes through
+// the button's own On / Bypass rule: whatever the band's Enable default is (On for the first
+// bands of the default preset, Off for the others), it never switches a band Off nor an Off
+// band on.
+TEST_F(CwEqBandEnableButtonTest, AResetClickSwitchesTheBandOnAndNeverOffOrBackOn) {
+  constexpr int kDefaultOn = 0, kDefaultOff = 9;
+  struct Case {
+    const char* name;
+    int band;
+    int hostKind;
+    int modifier;
+    float enable;
+    float after;
+  };
+  const Case cases[] = {
+      {"Ctrl on a bypassed band", kDefaultOff, kHostVst, VK_CONTROL, kBandBypass, kBandOn},
+      {"Ctrl on a bypassed band whose default is On", kDefaultOn, kHostVst, VK_CONTROL, kBandBypass, kBandOn},
+      {"Ctrl on a band that is on", kDefaultOff, kHostVst, VK_CONTROL, kBandOn, kBandOn},
+      {"Alt under Pro Tools", kDefaultOff, kHostProTools, VK_MENU, kBandBypass, kBandOn},
+      {"an Off band stays Off", kDefaultOn, kHostVst, VK_CONTROL, kBandOff, kBandOff},
+  };
+  ASSERT_EQ(fx_->GetDefaultValue(kDefaultOn * kKvParamsPerBand + kBandEnable), float(kBandOn));
+  ASSERT_EQ(fx_->GetDefaultValue(kDefaultOff * kKvParamsPerBand + kBandEnable), float(kBandOff));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto host = Open(c.enable, 0, c.band);
+    host->SetHostKind(c.hostKind);
+    host->Hold(c.modifier, true);
+    host->Click(30, 20);
+    host->Hold(c.modifier, false);
+    EXPECT_EQ(Enable(), c.after);
+    EXPECT_EQ(button_->GetValue(), c.after == float(kBandOn) ? 1.0f : 0.0f);
+    EXPECT_EQ(other_->GetValue(), c.after);
   }
 }
 

@@ -333,6 +333,27 @@ TEST_F(CwEqViewTest, AnalyserBarsStandAtTheirColumnsWithTheirLevels) {
   EXPECT_EQ(x, 23 + 2 * 8 + 29 * 9);
 }
 
+// Readings above 0 dB (a signal hotter than full scale) fill their bars up to the plot's top
+// edge, where the analyser's scale ends, and never over the display's border above it.
+TEST_F(CwEqViewTest, AnalyserBarsAboveZeroDbStopAtThePlotsTop) {
+  ASSERT_TRUE(WriteRegistryDword(gKelvarineInfo.settingsKey, "KVRTARange", 48));
+  ScriptedParams params(&log_);
+  for (int b = 0; b < 10; ++b) params.Poke(BandParam(b, kBandEnable), kBandOff);
+  const float levels[] = {0.0f, 3.0f, 12.0f, 60.0f};
+  for (int q = 0; q < 31; ++q) params.rta[q] = levels[q % 4];
+  auto host = Open(&params);
+  view_->SetAnalyserShown(1);
+  host->Idle();
+  const uint32_t outline = 0x8CC2F2, background = 0x000000;
+  int x = 23;
+  for (int q = 0; q < 31; ++q) {
+    SCOPED_TRACE(q);
+    EXPECT_EQ(host->Pixel(kLeft + x + 2, kTop + 19), outline);
+    for (int y = 0; y < 19; ++y) EXPECT_EQ(host->Pixel(kLeft + x + 2, kTop + y), background) << y;
+    x += 8 - (q == 0 || q == 30 ? 1 : 0) + 1;
+  }
+}
+
 // The analyser reads the effect at every idle tick while it is shown; an invalid reading keeps
 // the levels until 200 ms pass, then they fall to -160 dB.
 TEST_F(CwEqViewTest, TheAnalyserReadsAtIdleAndTimesOut) {

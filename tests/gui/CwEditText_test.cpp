@@ -238,6 +238,33 @@ TEST_F(CwEditTextTest, DraggingShiftClickingAndDoubleClickingSelect) {
   EXPECT_EQ(host->frame()->GetCaptureView(), nullptr);
 }
 
+// A text enters typing only when the user pressed on it: a press elsewhere that is released
+// over it (no view held the mouse) leaves the keyboard alone; a press on it released anywhere
+// gives it the focus.
+TEST_F(CwEditTextTest, OnlyAReleaseEndingItsOwnPressGivesTheFocus) {
+  struct Case {
+    const char* name;
+    int pressX, pressY;
+    int releaseX, releaseY;
+    int focused;  // index of the text with the focus afterwards, -1 none
+  };
+  const Case cases[] = {
+      {"pressed beside the texts, released on one", 5, 35, 60, 20, -1},
+      {"pressed on a text, released on another", 60, 20, 60, 50, 0},
+      {"pressed on a text, released outside the editor", 60, 50, 300, 300, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto host = Open("AB");
+    host->Press(c.pressX, c.pressY);
+    host->Move(c.releaseX, c.releaseY);
+    host->Release(c.releaseX, c.releaseY);
+    EXPECT_EQ(host->frame()->GetKeyFocus(), c.focused < 0 ? nullptr : edits_[c.focused]);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(edits_[i]->IsCaretVisible(), i == c.focused ? 1 : 0) << i;
+    EXPECT_EQ(host->log().Count("CaptureKeyboard"), c.focused < 0 ? 0 : 1);
+  }
+}
+
 // Selected characters come from the selection strip, the rest from the display strip.
 TEST_F(CwEditTextTest, DrawsTheSelectionFromTheSelectionStrip) {
   auto host = Open("ab");

@@ -319,7 +319,8 @@ TEST_F(FrameTest, AViewRemovedOrDeletedIsNoLongerTheFocusOrCaptureView) {
       {"deleted with the focus", Leave::Delete, false, {"V gone", "ReleaseKeyboard"}},
       {"removed while dragging", Leave::Remove, true, {"EndEdit 1 loading 0", "ReleaseMouse"}},
       {"parent removed while dragging", Leave::RemoveParent, true, {"EndEdit 1 loading 0", "ReleaseMouse"}},
-      {"deleted while dragging", Leave::Delete, true, {"V gone", "ReleaseMouse"}},
+      // The host's gesture closes over what it opened on, even with the view gone.
+      {"deleted while dragging", Leave::Delete, true, {"V gone", "EndEdit 1 loading 0", "ReleaseMouse"}},
   };
   Open();
   for (const Case& c : cases) {
@@ -351,6 +352,24 @@ TEST_F(FrameTest, AViewRemovedOrDeletedIsNoLongerTheFocusOrCaptureView) {
     if (c.leave == Leave::Remove) delete v;
     delete p;  // with v when it is still inside
   }
+}
+
+// A host that switches off the band being dragged makes the editor bind the knob to another
+// band mid-drag: the gesture must still end on the parameter it began on, or that one stays
+// touched in the host.
+TEST_F(FrameTest, ADragEndsItsGestureOnTheParametersItBeganOn) {
+  ProbeView* a = Probe(frame, "A", {10, 10, 60, 40});
+  a->press = ProbePress::Drag;
+  a->SetTouchCapable(1);
+  a->Bind(0, 0, 12, 1);
+  Open();
+  host->Press(20, 20);
+  a->SetParamIndex(17);
+  host->Move(25, 25);
+  host->Release(25, 25);
+  EXPECT_EQ(host->guiHost().beginIndices, (std::vector<int>{12}));
+  EXPECT_EQ(host->guiHost().endIndices, (std::vector<int>{12}));
+  EXPECT_EQ(host->log().Count("EndEdit"), 1);
 }
 
 TEST_F(FrameTest, DeletingTheFrameEndsTheDragThenClosesTheTreeThenDeletesIt) {

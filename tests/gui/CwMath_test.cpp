@@ -33,4 +33,15 @@ TEST(CwMathTest, ClampsIntoTheRangeAndTurnsNanIntoTheLowEnd) {
   EXPECT_EQ(CwClamp01(nan), 0.0f);
 }
 
+TEST(CwMathTest, PixelsTruncateTowardZeroAndStayFarOutsideInsteadOfOverflowing) {
+  struct Case {
+    double value;
+    int expected;
+  };
+  const Case cases[] = {{2.9, 2}, {-2.9, -2}, {1e300, 1000000}, {-1e300, -1000000},
+                        {std::numeric_limits<double>::infinity(), 1000000},
+                        {std::numeric_limits<double>::quiet_NaN(), 0}};
+  for (const Case& c : cases) EXPECT_EQ(CwTruncToPixel(c.value), c.expected) << c.value;
+}
+
 }  // namespace

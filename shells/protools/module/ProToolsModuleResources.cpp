@@ -1,6 +1,8 @@
 // What the Pro Tools module Kelvarine5 carries besides its code: the control-surface page table
 // that Pro Tools reads from the module file, and the dialogs (added to the window system's
-// resources of the module when it loads).
+// resources of the module when it loads). When the module is unloaded it gives back the
+// analyser's FFT tables.
+#include "effect/dsp/VnFft.h"
 #include "platform/protools/PtModuleResource.h"
 #include "platform/protools/entry/PtModuleEntry.h"
 #include "platform/win32/win32.h"
@@ -19,5 +21,10 @@ __attribute__((constructor)) void ModuleLoaded() {
                      reinterpret_cast<LPCSTR>(&WinPlugInOpen), &self);
   KvRegisterDialogResources(self);
 }
+
+// Only what the module owns is touched here: when the host never unloads the module this runs
+// at the process's exit, after the window system's own state is gone. Tables that instances
+// the host never deleted still hold stay.
+__attribute__((destructor)) void ModuleUnloaded() { FftFreeUnusedTwiddles(); }
 
 }  // namespace

@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/protools/DigiExt.h"
+#include "platform/win32/win32.h"
+
 ComponentResult LoggingProcess::setUpAnswer = kPtNoErr;
 ComponentResult LoggingProcess::requestAnswer = kPtNoErr;
 int LoggingProcess::trim = 0;
+PtRect16 LoggingProcess::editorRect{0, 0, 0, 0};
 
 TestLevelControl::TestLevelControl(OSType id, const char* name, double defaultDb)
     : CPluginControl_Continuous(id, name, -24, 24, 0.1875, defaultDb, kPtControlAutomatable),
@@ -77,4 +81,46 @@ int LoggingProcess::ProcessBlock(unsigned char bypass) {
   Input(1)->count = 0;
   firstBlock_ = false;
   return frames - skip;
+}
+
+ComponentResult LoggingProcess::GetEditorRect(PtRect16* rect) {
+  log.push_back("editor rect");
+  *rect = editorRect;
+  return kPtNoErr;
+}
+
+ComponentResult LoggingProcess::SetEditorWindow(PtWindowRef window) {
+  log.push_back(window ? "window" : "window 0");
+  if (editor_) DestroyWindow(editor_);
+  editor_ = nullptr;
+  if (HWND parent = DigiExtOrdinal7(window))
+    editor_ = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, editorRect.right - editorRect.left,
+                              editorRect.bottom - editorRect.top, parent, nullptr, nullptr, nullptr);
+  return kPtNoErr;
+}
+
+ComponentResult LoggingProcess::DrawEditor(int) {
+  log.push_back("draw");
+  return kPtNoErr;
+}
+
+ComponentResult LoggingProcess::MouseDown(const PtHostEvent* event) {
+  lastEvent = *event;
+  log.push_back("mouse " + std::to_string(PtPointH(PtEventPoint(*event))) + "," +
+                std::to_string(PtPointV(PtEventPoint(*event))));
+  return kPtNoErr;
+}
+
+ComponentResult LoggingProcess::KeyDown(const PtHostEvent* event, unsigned char* notTaken) {
+  lastEvent = *event;
+  const unsigned character = PtEventMessage(*event) & 0xFF;
+  log.push_back("key " + std::to_string(character));
+  *notTaken = character == 'x' ? 1 : 0;
+  return kPtNoErr;
+}
+
+ComponentResult LoggingProcess::GetControlAtPoint(int point, int* control) {
+  log.push_back("control at " + std::to_string(PtPointH(point)) + "," + std::to_string(PtPointV(point)));
+  *control = kLevel;
+  return kPtNoErr;
 }

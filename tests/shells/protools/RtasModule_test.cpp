@@ -209,4 +209,42 @@ TEST_F(RtasModuleTest, EveryTypeRendersItsChannelsAsTheEffectDoes) {
   }
 }
 
+// A host that unloads the module and loads it again, several times, finds it as new each time
+// and gets back what it took (under LeakSanitizer, nothing is left behind: the analyser's FFT
+// tables go at the unload).
+TEST_F(RtasModuleTest, UnloadsAndLoadsAgain) {
+  const std::string path = RtasModulePath();
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    {
+      auto module = LoadRtasModule();
+      ASSERT_NE(module->Group(), nullptr) << module->Error();
+      CEffectType* type = module->FindEffectType(Code("vnSR"));
+      ASSERT_NE(type, nullptr);
+      auto instance = ptsim::Instance::Create(*type);
+      ASSERT_TRUE(instance);
+      const Channels in = {TestSignal(8192, 3), TestSignal(8192, 4)};
+      RenderRealTime(*instance, in, {}, 512);
+      EXPECT_TRUE(ptsim::Module::IsInProcess(path));
+    }
+    EXPECT_FALSE(ptsim::Module::IsInProcess(path));
+  }
+}
+
+// Many hosts never unload a plug-in: the module's unload hook then runs at the process's exit,
+// after the libraries' own state is gone, with an instance still open.
+TEST_F(RtasModuleTest, AModuleStillLoadedAtExitLetsTheProcessEnd) {
+  EXPECT_EXIT(
+      {
+        auto* module = new ptsim::Module(RtasModulePath(), true);
+        CEffectType* type = module->FindEffectType(Code("vnSR"));
+        if (!type) std::_Exit(3);
+        auto* instance = ptsim::Instance::Create(*type).release();
+        if (!instance) std::_Exit(4);
+        RenderRealTime(*instance, {TestSignal(1024, 1), TestSignal(1024, 2)}, {}, 256);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace

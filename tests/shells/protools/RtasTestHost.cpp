@@ -15,7 +15,7 @@
 
 std::string RtasModulePath() { return std::string(KV_PROTOOLS_MODULE_DIR) + "/Kelvarine5.so"; }
 
-std::unique_ptr<ptsim::Module> LoadRtasModule() { return std::make_unique<ptsim::Module>(RtasModulePath(), true); }
+std::unique_ptr<ptsim::Module> LoadRtasModule() { return std::make_unique<ptsim::Module>(RtasModulePath()); }
 
 std::unique_ptr<CEffectType> MakeType(int kind, int inStem, int outStem, PtProcessCreator creator) {
   std::unique_ptr<CEffectType> type;

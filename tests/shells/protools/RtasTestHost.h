@@ -15,9 +15,8 @@
 using Signal = std::vector<float>;
 using Channels = std::vector<Signal>;
 
-// The built Pro Tools module, loaded by path and opened as the simulated Pro Tools does. It stays
-// in memory after the object goes: the effect keeps its FFT tables for the life of the process,
-// which an unload would leave behind.
+// The built Pro Tools module, loaded by path and opened as the simulated Pro Tools does; the
+// object's end closes and unloads it.
 std::string RtasModulePath();
 std::unique_ptr<ptsim::Module> LoadRtasModule();
 

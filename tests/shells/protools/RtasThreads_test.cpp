@@ -1,7 +1,7 @@
 // The host's three threads at once on one instance: the audio thread renders, the automation
 // thread plays control values, and the user-interface thread does what the editor and the host
-// do there. Run under ThreadSanitizer, this shows that the adapter and the preset manager are
-// only ever used from the user-interface thread.
+// do there. Run under ThreadSanitizer, this shows that the adapter, the preset manager and the
+// editor are only ever used from the user-interface thread.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,6 +13,10 @@
 #include "common/VnfxC.h"
 #include "effect/KvParamIndex.h"
 #include "shells/protools/RtasControlValue.h"
+#include "platform/win32/desktop.h"
+#include "platform/win32/win32.h"
+#include "shells/protools/VnRTASParamIFace.h"
+#include "tests/shells/protools/RtasProbeEditor.h"
 #include "tests/shells/protools/RtasTestHost.h"
 #include "tests/support/TestDesktop.h"
 
@@ -127,6 +131,82 @@ TEST_F(RtasThreadsTest, AutomationAudioAndTheEditorAtOnce) {
   short latency = 0;
   shell.GetLatency(&latency);
   EXPECT_EQ(latency, host->GetEffect()->GetLatency());
+}
+
+// The editor open and in use while the audio and automation threads run: drags and typing
+// through its window, the host's records, idle with the clock, a factory preset.
+TEST_F(RtasThreadsTest, TheEditorWorksWhileAutomationAndAudioRun) {
+  RtasProbeLog().Clear();
+  auto type = MakeType(kPtRealTime, 1, 1, NewRtasProbeProcess);
+  auto instance = MakeInstance(*type);
+  CTemplateProcessAS& shell = Shell(*instance);
+  ASSERT_TRUE(instance->OpenEditor());
+  HWND editor = instance->EditorWindow();
+
+  const int knobControl = kProbeKnobParam + 2;
+  const int automated[] = {knobControl, kProbeSwitchParam + 2, KvBandIndex(3, kBandFreq) + 2,
+                           KvDynIndex(kKvComp2, kDynLook) + 2};
+  constexpr int kBlocks = 200;
+  constexpr int kFrames = 256;
+  const Channels in = {TestSignal(kFrames * kBlocks, 4), TestSignal(kFrames * kBlocks, 5)};
+  std::atomic<bool> audioDone{false};
+  std::atomic<bool> automationDone{false};
+  std::thread audio([&] {
+    Channels out(2, Signal(kFrames));
+    float* outputs[2] = {out[0].data(), out[1].data()};
+    for (int b = 0; b < kBlocks || !automationDone; ++b) {
+      const int at = (b % kBlocks) * kFrames;
+      const float* main[2] = {in[0].data() + at, in[1].data() + at};
+      instance->RenderRealTime(main, nullptr, outputs, kFrames);
+      std::this_thread::yield();
+    }
+    audioDone = true;
+  });
+  std::thread automation([&] {
+    for (int round = 0; round < 300; ++round) {
+      for (size_t a = 0; a < std::size(automated); ++a)
+        instance->Automate(automated[a], static_cast<int>(static_cast<uint32_t>(round * 7919 + a * 104729) * 4099u));
+      std::this_thread::yield();
+    }
+    automationDone = true;
+  });
+
+  int round = 0;
+  do {
+    // A drag on the knob, typing into the entry, a click on the switch.
+    SendMessageA(editor, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(32, 60));
+    for (int y = 40; y <= 104; y += 16) SendMessageA(editor, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(32, y));
+    SendMessageA(editor, WM_LBUTTONUP, 0, MAKELPARAM(32, 104));
+    instance->EditorMouseDown(210, 50);
+    instance->EditorKeyDown('-');
+    instance->EditorKeyDown(static_cast<unsigned char>('1' + round % 9));
+    instance->EditorKeyDown(13);
+    instance->EditorMouseDown(130, 50);
+    instance->ControlAtPoint(50, 70);
+    if (round % 10 == 0) shell.GetParamIFace()->LoadFactoryPreset(round / 10 % 4);
+    instance->Idle(40);
+    ++round;
+    std::this_thread::yield();
+  } while (!automationDone || !audioDone);
+  audio.join();
+  automation.join();
+  instance->Idle(100);
+
+  // The host control, the effect and the knob agree (the control within its 32-bit step).
+  VnFxHostC* host = shell.GetHost();
+  float min = 0.0f;
+  float max = 0.0f;
+  host->GetEffect()->GetMin(kProbeKnobParam, &min);
+  host->GetEffect()->GetMax(kProbeKnobParam, &max);
+  float value = 0.0f;
+  host->GetParamValue(kProbeKnobParam, &value);
+  EXPECT_NEAR(value, ControlValueToUnits(shell.GetControlValue(knobControl), min, max), (max - min) * 1e-6);
+  auto* knob = dynamic_cast<ProbeKnob*>(shell.GetEditorFrame()->GetChild(0));
+  ASSERT_NE(knob, nullptr);
+  EXPECT_EQ(knob->GetValue(), value);
+  EXPECT_GT(RtasProbeLog().Count("knob notify 2"), 0);
+  instance->CloseEditor();
+  EXPECT_EQ(desktop::LiveWindowCount(), 0);
 }
 
 }  // namespace
