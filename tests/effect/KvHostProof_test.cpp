@@ -119,6 +119,13 @@ double Peak(const Stereo& s, int from, int to) {
   return peak;
 }
 
+double Rms(const Stereo& s, int from, int to) {
+  double sum = 0.0;
+  for (int i = from; i < to; ++i)
+    for (const Samples* channel : {&s.left, &s.right}) sum += static_cast<double>((*channel)[static_cast<size_t>(i)]) * (*channel)[static_cast<size_t>(i)];
+  return std::sqrt(sum / (2.0 * std::max(to - from, 1)));
+}
+
 // Every section working: ten bands of mixed shapes, both band limits, the gate, both
 // compressors on the given engine with look-ahead, the limiter.
 Settings EverySectionOn(bool vintage) {
@@ -395,6 +402,75 @@ TEST_F(KvHostProofTest, ASwitchedOffStripPassesEvenBrokenInputUntouched) {
   instance.Run(in, out, 256);
   EXPECT_EQ(std::memcmp(out.left.data(), in.left.data(), in.left.size() * sizeof(float)), 0);
   EXPECT_EQ(std::memcmp(out.right.data(), in.right.data(), in.right.size() * sizeof(float)), 0);
+}
+
+// With the strip and the limiter left on, nothing a host does gets past the ceiling: random
+// automation of every other setting (a quarter unsmoothed, so switches, engine changes, EQ moves
+// and warm-ups run and overlap) over loud material sprinkled with NaN, infinite and huge
+// samples, in blocks of 1 to 700 frames, at low and high rates. Then, given a factory preset and
+// clean input, the instance plays at the level a new one plays: nothing stayed poisoned, muted
+// or stuck. (Not sample for sample: a hop-wise engine's phase follows when it last started.)
+TEST_F(KvHostProofTest, ALimiterLeftOnHoldsItsCeilingThroughAnyAutomationAndInput) {
+  const double ceiling = std::pow(10.0, -0.1 / 20.0);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const float broken[] = {nan, inf, -inf, 3.4e38f, -1e30f};
+  for (float rate : {8000.0f, 44100.0f, 192000.0f}) {
+    const int frames = static_cast<int>(rate * 1.5f);
+    Stereo loud = Music(rate, frames);
+    for (Samples* channel : {&loud.left, &loud.right})
+      for (float& x : *channel) x *= 4.0f;
+    for (unsigned seed : {1u, 2u}) {
+      SCOPED_TRACE(::testing::Message() << rate << " Hz, automation " << seed);
+      std::mt19937 gen(seed);
+      std::uniform_int_distribution<int> param(0, kKvParamCount - 1);
+      std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+      std::uniform_int_distribution<int> blockSize(1, 700);
+      Stereo in = loud;
+      for (int i = 0; i < frames; i += 1 + static_cast<int>(gen() % 4000))
+        (gen() % 2 ? in.left : in.right)[static_cast<size_t>(i)] = broken[gen() % std::size(broken)];
+      Instance instance(rate);
+      ASSERT_TRUE(instance.Opened());
+      instance.Set({{kKvEnable, 1}, {kKvLimiterEnable, 1}}, 0);
+      Stereo out(frames);
+      for (int pos = 0; pos < frames;) {
+        for (int k = 0; k < 4; ++k) {
+          const int index = param(gen);
+          const float value = unit(gen);
+          const int smooth = unit(gen) < 0.75f ? 1 : 0;
+          if (index != kKvEnable && index != kKvLimiterEnable) instance.Host().SetNormalized(index, value, smooth);
+        }
+        const int n = std::min(blockSize(gen), frames - pos);
+        instance.Run(in, out, n, pos, pos + n);
+        pos += n;
+      }
+      int nonFinite = 0;
+      double peak = 0.0;
+      for (const Samples* channel : {&out.left, &out.right})
+        for (float y : *channel) {
+          if (!std::isfinite(y)) ++nonFinite;
+          else peak = std::max(peak, std::fabs(static_cast<double>(y)));
+        }
+      EXPECT_EQ(nonFinite, 0);
+      EXPECT_LE(peak, ceiling * (1.0 + 1e-6));
+
+      const int row = static_cast<int>(seed * 11) % gPlugin->desc->factoryPresetCount;
+      instance.Preset(row, 0);
+      instance.Set({{kKvEnable, 1}, {kKvLimiterEnable, 1}}, 0);
+      Stereo after;
+      instance.Run(loud, after, 256);
+      Instance fresh(rate);
+      ASSERT_TRUE(fresh.Opened());
+      fresh.Preset(row, 0);
+      fresh.Set({{kKvEnable, 1}, {kKvLimiterEnable, 1}}, 0);
+      Stereo expected;
+      fresh.Run(loud, expected, 256);
+      const double level = Rms(after, frames * 2 / 3, frames), freshLevel = Rms(expected, frames * 2 / 3, frames);
+      EXPECT_GT(freshLevel, 0.05);
+      EXPECT_NEAR(level / freshLevel, 1.0, 0.05);
+      EXPECT_LE(Peak(after, frames * 2 / 3, frames), ceiling * (1.0 + 1e-6));
+    }
+  }
 }
 
 struct SwitchCase {
