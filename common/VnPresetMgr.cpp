@@ -432,10 +432,14 @@ VnPreset* VnPresetMgr::ApplyCurrent() {
 
 void VnPresetMgr::ToggleCache() {
   activeCache_ = 1 - activeCache_;
+  std::swap(currentIndex_, otherIndex_);
   ApplyCurrent();
 }
 
-void VnPresetMgr::CopyToOtherCache() { AssignPreset(Current(), &Cache(1 - activeCache_)); }
+void VnPresetMgr::CopyToOtherCache() {
+  AssignPreset(Current(), &Cache(1 - activeCache_));
+  otherIndex_ = currentIndex_;
+}
 
 void VnPresetMgr::Undo() {
   std::swap(Cache(activeCache_), UndoSlot(activeCache_));

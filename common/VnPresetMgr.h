@@ -94,7 +94,8 @@ class VnPresetMgr {
   void EndChange();
 
   // --- Selection and lookup ---
-  // The selected preset: factory rows first, then the user presets of this plug.
+  // The selected preset of the active cache: factory rows first, then the user presets of this
+  // plug. Each cache keeps its own, so previous and next step from the preset it holds.
   int GetCurrentIndex() const { return currentIndex_; }
   void SetCurrentIndex(int index) { currentIndex_ = index; }
   void SelectPrevious();
@@ -177,6 +178,7 @@ class VnPresetMgr {
   CwFrame* frame_ = nullptr;
   int changeDepth_ = 0;
   int currentIndex_ = 0;
+  int otherIndex_ = 0;  // the inactive cache's selected preset
   int userCount_ = 0;
   // The user file was last read only in part (or not at all though it exists): its unread
   // rest must be kept before the file is rewritten. Cleared by a complete read.

@@ -18,6 +18,8 @@ void CwEqBandEnableButton::ValueChanged() {
         value_ = 0.0f;  // an Off band stays off, and the button says so
     }
     frame->BroadcastParamChanged(paramIndex_, this);
+  } else if (paramIndex_ < 0) {
+    value_ = 1.0f;  // no band (a side-chain tab): nothing can be bypassed, the button says so
   }
   if (msgId_ != 0 && parent_) {
     CwEvent event{};

@@ -10,7 +10,8 @@ class CwEqBandEnableButton : public CwButton {
   CwEqBandEnableButton(const CwRect* rect, const CwButtonDesc* desc);
 
   // Sets the band On or Bypass (unless it is Off, which the button then shows again) and
-  // broadcasts the change; then its own message, if it has one.
+  // broadcasts the change; unbound (a side-chain tab) it stays at 1. Then its own message, if
+  // it has one.
   void ValueChanged() override;
   // Value 1 exactly when the band is On; no notification.
   void RefreshFromParam() override;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/VnPluginC.h"
+#include "common/VnPresetMgr.h"
 #include "common/VnProductDesc.h"
 #include "common/VnfxC.h"
 #include "common/util/VnRegistry.h"
@@ -417,6 +418,9 @@ void CwKvGuiFrame::SelectDynSection(int tab) {
   knobs_[kKvKnobGain]->SetParamIndex(base + kDynGain);
   knobs_[kKvKnobAttack]->SetParamIndex(base + kDynAttack);
   knobs_[kKvKnobRelease]->SetParamIndex(base + kDynRelease);
+  // Re-binding refreshes a read-out only when the knob moves; a gate's ratio reads "1:x" where
+  // a compressor's reads "x:1" at the same position.
+  for (int k = kKvKnobThresh; k <= kKvKnobRelease; ++k) knobs_[k]->UpdateValueText();
   // Re-bound before the range narrows (see SelectSection).
   mode_->SetParamIndex(base + kDynMode);
   look_->SetParamIndex(base + kDynLook);
@@ -464,11 +468,14 @@ int CwKvGuiFrame::FindFreeBand(int* band) {
 }
 
 void CwKvGuiFrame::SetBand(int band, int type, float freq, float width, float height) {
+  // One change of the preset, so that Undo takes the whole band back.
+  if (presetMgr) presetMgr->BeginChange();
   SetValue(BandParam(band, kBandType), static_cast<float>(type));
   SetValue(BandParam(band, kBandFreq), freq);
   SetValue(BandParam(band, kBandWidth), width);
   SetValue(BandParam(band, kBandHeight), height);
   SetValue(BandParam(band, kBandEnable), static_cast<float>(kBandOn));
+  if (presetMgr) presetMgr->EndChange();
 }
 
 void CwKvGuiFrame::SetBandDefaults(int band) {
@@ -546,6 +553,9 @@ void CwKvGuiFrame::OnNotify(const CwEvent* event) {
   if (code == CwNotifyIdle) UpdateMeters();
   if (code == CwNotifyRefreshAll || code == CwNotifyParamChanged || code == CwNotifyPresetChanged) {
     RefreshBands(band_ >= 0 && band_ < kBandCount ? band_ : 0);
+    // On a side-chain tab no band is re-selected, yet a section preset or the host may have
+    // changed the filter's type, and with it whether it has a width.
+    if (section_ != kKvSectionEq) UpdateSectionControls();
     if (code == CwNotifyRefreshAll || (code == CwNotifyParamChanged && event->arg == kKvLimiterEnable)) {
       // From the parameter: this frame hears a host's change before the Limiter button does.
       meters_.SetLimiterShown(Truncated(Value(kKvLimiterEnable)));
@@ -631,14 +641,16 @@ void CwKvGuiFrame::OnCommand(int arg) {
 
 void CwKvGuiFrame::OnTabClick(const CwEvent* event) {
   const int tab = static_cast<int>(event->arg);
-  if (event->sender == dynTabs_) {
+  CwTabContainer* row = event->sender == dynTabs_ ? dynTabs_ : event->sender == eqTabs_ ? eqTabs_ : nullptr;
+  // A fine click reports its tab without selecting it: the controls stay with the section the
+  // row still shows.
+  if (!row || row->GetSelectedTab() != tab) return;
+  if (row == dynTabs_) {
     SelectDynSection(tab);
     dynView_->GetPlot()->SetSection(tab);
     if (tab >= 0 && tab < kKvDynSectionCount) SetBackground(kCwBackgroundBitmap, nullptr, &panels_[tab]);
-  } else if (event->sender == eqTabs_) {
-    SelectSection(tab);
   } else {
-    return;
+    SelectSection(tab);
   }
   knobs_[kKvKnobFreq]->UpdateValueText();
   knobs_[kKvKnobHeight]->UpdateValueText();

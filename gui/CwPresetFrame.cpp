@@ -9,10 +9,12 @@
 #include "editor/CwAboutBox.h"
 #include "editor/CwHelpLinks.h"
 #include "gui/CwButton.h"
+#include "gui/CwDrawContext.h"
 #include "gui/CwFileMenuButton.h"
 #include "gui/CwGuiHostIFace.h"
 #include "gui/CwParamIFace.h"
 #include "gui/CwPresetMenuButton.h"
+#include "gui/CwSharedResources.h"
 #include "gui/CwStaticText.h"
 
 namespace {
@@ -25,6 +27,36 @@ constexpr int kDefaultPresetSize = 256;
 constexpr const char* kDefaultName = "Default";
 
 const VnProductDesc* Desc() { return gPlugin ? gPlugin->desc : nullptr; }
+
+// The preset name as its box can show it. A name too wide for the box (a user's own may have
+// 63 characters) keeps its start and its "*" mark, with "..." where it is cut; the text itself
+// stays the whole name.
+class NameText : public CwStaticText {
+ public:
+  using CwStaticText::CwStaticText;
+  void Draw(CwDrawContext* ctx) override {
+    CwRect local;
+    GetLocalRect(&local);
+    // A pixel of room on either side of the box's edge.
+    const int room = local.Width() - 2;
+    const char* text = text_.data();
+    if (!ctx || CwDrawContext::TextWidth(text, widths_, 0) <= room) {
+      CwStaticText::Draw(ctx);
+      return;
+    }
+    std::string base = text;
+    const std::string mark = !base.empty() && base.back() == '*' ? "*" : "";
+    if (!mark.empty()) base.pop_back();
+    std::string shown;
+    do {
+      if (!base.empty()) base.pop_back();
+      while (!base.empty() && base.back() == ' ') base.pop_back();
+      shown = base + "..." + mark;
+    } while (!base.empty() && CwDrawContext::TextWidth(shown.c_str(), widths_, 0) > room);
+    DrawBackground(ctx);
+    ctx->DrawText(&gCwDisplayFont, widths_, shown.c_str(), &local, align_, nullptr, 0);
+  }
+};
 
 int FactoryCount() {
   const VnProductDesc* desc = Desc();
@@ -65,7 +97,7 @@ CwPresetFrame::CwPresetFrame(int bypassParam, const CwRect* rect, const CwGlyphW
   }
   aButton_ = buttons_[kCwToolbarCacheA];
   bButton_ = buttons_[kCwToolbarCacheB];
-  nameText_ = new CwStaticText(&layout.nameRect, kNameFontImage, widths, nullptr, kNameMaxLength, nullptr, 0);
+  nameText_ = new NameText(&layout.nameRect, kNameFontImage, widths, nullptr, kNameMaxLength, nullptr, 0);
   nameText_->SetAlign(kCwTextAlignCentred);
   AddChild(nameText_);
   allParams_.resize(static_cast<size_t>(ParamCount()));

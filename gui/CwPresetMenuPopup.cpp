@@ -106,7 +106,9 @@ void CwPresetMenuPopup::ApplyRow(int row) {
   if (!mgr || !params || row < 0 || row >= rowCount_) return;
   const CwSectionPreset& preset = table_[row];
   mgr->BeginChange();
+  applying_ = true;
   for (int i = 0; preset.values && i < paramCount_; ++i) params->SetValue(firstParam_ + i, preset.values[i]);
+  applying_ = false;
   ShowName(RowName(preset).c_str());
   mgr->EndChange();
 }
@@ -118,8 +120,10 @@ void CwPresetMenuPopup::ApplyUser(int k) {
   // A preset deleted elsewhere since the items were counted applies nothing.
   const VnPreset* preset = PresetListNthOfPlug(mgr->GetUserPresets(), sectionPlug_.c_str(), k);
   mgr->BeginChange();
+  applying_ = true;
   for (int i = 0; preset && i < paramCount_; ++i)
     params->SetValue(firstParam_ + i, i < preset->numParams ? preset->values[i] : 0.0f);
+  applying_ = false;
   mgr->EndChange();
   if (preset) ShowName(preset->name);
 }
@@ -141,7 +145,9 @@ void CwPresetMenuPopup::OnNotify(const CwEvent* event) {
     RefreshName();
     return;
   }
-  if (event->code != CwNotifyParamChanged || event->arg < firstParam_ || event->arg >= firstParam_ + paramCount_) return;
+  if (applying_ || event->code != CwNotifyParamChanged || event->arg < firstParam_ ||
+      event->arg >= firstParam_ + paramCount_)
+    return;
   char shown[kShownTextMax + 1] = "";
   valueText_->GetText(shown, kShownTextMax);
   const size_t length = std::strlen(shown);

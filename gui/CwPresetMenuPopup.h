@@ -72,4 +72,7 @@ class CwPresetMenuPopup : public CwPopupMenuCtl {
   std::string sectionName_;
   std::string sectionPlug_;
   int firstParam_;
+  // While this popup sets its own preset's values: their changes are not matched one by one
+  // (half-applied values can match the preset left behind).
+  bool applying_ = false;
 };

@@ -27,10 +27,25 @@
 #include "tests/support/TestImages.h"
 
 // The real effect, with meter answers that a test may script (per message code, until
-// changed) and every analyser configuration it receives kept in order.
+// changed) and every analyser configuration it receives kept in order. With echoTo set it acts
+// as the VST shell does on the user-interface thread: each value the editor sets is one change
+// of the preset (one undo step unless a larger change group is open) and is reported back to
+// the editor at once.
 class KvScriptedFx : public FxHostParamIFace {
  public:
   using FxHostParamIFace::FxHostParamIFace;
+  void SetValue(int index, float value) override {
+    Change([&] { FxHostParamIFace::SetValue(index, value); });
+    Echo(index);
+  }
+  void SetNormalized(int index, float value) override {
+    Change([&] { FxHostParamIFace::SetNormalized(index, value); });
+    Echo(index);
+  }
+  void LoadFactoryPreset(int row) override {
+    Change([&] { FxHostParamIFace::LoadFactoryPreset(row); });
+    for (int i = 0; i < kKvParamCount; ++i) Echo(i);
+  }
   int SendEffectMessage(int message, int a, int b, void* out, void* out2, float x) override {
     if (message == 131) configs.push_back(*static_cast<const VnRtaConfig*>(out));
     if (message >= 120 && message <= 127) {
@@ -47,6 +62,18 @@ class KvScriptedFx : public FxHostParamIFace {
   std::vector<VnRtaConfig> configs;
   std::vector<int> meterReads;
   std::map<int, VnMeterReading> meters;
+  EditorTestHost* echoTo = nullptr;
+
+ private:
+  template <class F>
+  void Change(F set) {
+    if (echoTo) adapter().BeginPresetChange();
+    set();
+    if (echoTo) adapter().EndPresetChange();
+  }
+  void Echo(int index) {
+    if (echoTo) echoTo->Notify(CwNotifyParamChanged, index);
+  }
 };
 
 struct KvPoint {
@@ -73,6 +100,7 @@ class KvGuiFrameTest : public DesktopTest {
     ASSERT_TRUE(fx_->ok());
   }
   void TearDown() override {
+    if (fx_) fx_->echoTo = nullptr;
     host_.reset();
     fx_.reset();
     DesktopTest::TearDown();
@@ -80,12 +108,19 @@ class KvGuiFrameTest : public DesktopTest {
 
   // The editor over the effect as it stands now, opened as a shell opens it.
   void Open() {
+    fx_->echoTo = nullptr;
     frame_ = new CwKvGuiFrame();
     EditorTestHost::Options options;
     options.paramIFace = fx_.get();
     host_ = std::make_unique<EditorTestHost>(frame_, options);
   }
+  // The same, with every value the editor sets reported back at once, as a shell does.
+  void OpenEchoing() {
+    Open();
+    fx_->echoTo = host_.get();
+  }
   void Close() {
+    fx_->echoTo = nullptr;
     host_.reset();
     frame_ = nullptr;
   }
