@@ -350,14 +350,39 @@ void KV2Fx::EqMoveEndTask(InterpTaskFx* fx) {
   strip->eqMoving = 0;
 }
 
+// Switching on, every stage starts from a reset on the full input and runs unheard until what
+// it delays has come through (StripWarmUp); then the input, undelayed, crossfades into the
+// strip's output. Fading the strip's input in instead would leave the delaying stages empty
+// while the input fades out: with the limiter alone the output fell to a quarter of the level,
+// with look-ahead to silence. Switching off crossfades the strip's output into the input.
 void KV2Fx::StripFadeTask(InterpTaskFx* fx) {
   KV2Fx* strip = Strip(fx);
   const int on = FxSwitchOn(strip->Value(kRecEnable));
   if (strip->Holds(on, strip->enabled)) return;
-  strip->RequestTransition();
-  if (on) strip->Reset();
-  strip->stripFadeIn = on;
+  strip->stripWarmLeft = 0;
+  if (on) {
+    strip->Reset();
+    if (strip->IsSmoothing()) strip->stripWarmLeft = strip->StripWarmUp();
+  }
+  strip->RequestTransition(strip->stripWarmLeft + strip->transitionLength);
   strip->FadePair(strip->stripWet.get(), strip->stripDry.get(), on);
+}
+
+int KV2Fx::StripWarmUp() {
+  int frames = limOn ? LimiterDelay() : 0;
+  bool dynamics = false;
+  for (const std::unique_ptr<DynFx>& section : sections) {
+    // What waited for the section while the strip was off applies now (as at its next block),
+    // so that its delay is the one it will play with.
+    section->ApplyPendingChanges();
+    frames += section->DelayFrames();
+    dynamics = dynamics || section->Enabled();
+  }
+  if (!dynamics) return frames;
+  frames += 2 * transitionLength;
+  for (const std::unique_ptr<DynFx>& section : sections)
+    if (section->Enabled()) section->HoldMakeUpGain(frames);
+  return frames;
 }
 
 void KV2Fx::StripSetTask(InterpTaskFx* fx) {
@@ -369,9 +394,13 @@ void KV2Fx::LimiterFadeTask(InterpTaskFx* fx) {
   KV2Fx* strip = Strip(fx);
   const int on = FxSwitchOn(strip->Value(kRecLimiterEnable));
   if (!strip->enabled || strip->Holds(on, strip->limOn)) return;
-  strip->RequestTransition();
-  if (on) LimiterReset(strip->limiter.get());
-  strip->limFadeIn = on;
+  // As the strip: switched on, the limiter runs unheard until its delay is full.
+  strip->limWarmLeft = 0;
+  if (on) {
+    LimiterReset(strip->limiter.get());
+    if (strip->IsSmoothing()) strip->limWarmLeft = strip->LimiterDelay();
+  }
+  strip->RequestTransition(strip->limWarmLeft + strip->transitionLength);
   strip->FadePair(strip->limWet.get(), strip->limDry.get(), on);
 }
 
@@ -460,10 +489,13 @@ void KV2Fx::EqMoveStage(float** out, int frames, int place) {
 
 // Every stage runs, so each crossfade has both of its signals; a ramp that is not moving holds
 // 0 or 1, so only the changing crossfade is heard.
+// A warming stage is not heard yet: the dry path plays at full gain and its ramps wait.
 void KV2Fx::TransitionPiece(float** in, float** out, int frames) {
   TakeInput(in, out, numInputs + numSideChain, frames);
-  GainRampProcess(stripDry.get(), out, scratchB, frames);
-  if (stripFadeIn) GainRampProcess(stripWet.get(), out, out, frames);
+  if (stripWarmLeft > 0)
+    CopyChannels(out, scratchB, numInputs, frames);
+  else
+    GainRampProcess(stripDry.get(), out, scratchB, frames);
   BandLimitPairProcess(bandLimit.get(), out, out, frames);
   sections[kGate]->Process(out, out, frames);
   if (eqMoving)
@@ -477,14 +509,23 @@ void KV2Fx::TransitionPiece(float** in, float** out, int frames) {
   else if (!eqPre)
     EqCrossfade(out, frames);
   ApplyOutputLevel(out, frames);
-  GainRampProcess(limDry.get(), out, scratchA, frames);
-  if (limFadeIn) GainRampProcess(limWet.get(), out, out, frames);
-  LimiterProcess(limiter.get(), out, out, frames);
-  if (!limFadeIn) GainRampProcess(limWet.get(), out, out, frames);
-  AddChannels(out, scratchA, numInputs, frames);
+  if (limWarmLeft > 0) {
+    CopyChannels(out, scratchA, numInputs, frames);
+    LimiterProcess(limiter.get(), out, out, frames);
+    CopyChannels(scratchA, out, numInputs, frames);
+  } else {
+    GainRampProcess(limDry.get(), out, scratchA, frames);
+    LimiterProcess(limiter.get(), out, out, frames);
+    GainRampProcess(limWet.get(), out, out, frames);
+    AddChannels(out, scratchA, numInputs, frames);
+  }
   PeakMeterFeed(outMeter.get(), out, frames);
-  if (!stripFadeIn) GainRampProcess(stripWet.get(), out, out, frames);
-  AddChannels(out, scratchB, numInputs, frames);
+  if (stripWarmLeft > 0) {
+    CopyChannels(scratchB, out, numInputs, frames);
+  } else {
+    GainRampProcess(stripWet.get(), out, out, frames);
+    AddChannels(out, scratchB, numInputs, frames);
+  }
 }
 
 void KV2Fx::ProcessTransition(float** in, float** out, int frames) {
@@ -493,10 +534,17 @@ void KV2Fx::ProcessTransition(float** in, float** out, int frames) {
   const int piece = std::max(scratchLength, 1);
   float* localIn[kMaxChannels];
   float* localOut[kMaxChannels];
-  for (int done = 0; done < frames; done += piece) {
+  for (int done = 0; done < frames;) {
+    int n = std::min(piece, frames - done);
+    // A warm-up ends at a piece boundary, where the crossfade starts.
+    if (stripWarmLeft > 0) n = std::min(n, stripWarmLeft);
+    if (limWarmLeft > 0) n = std::min(n, limWarmLeft);
     Offset(in, localIn, done);
     Offset(out, localOut, done);
-    TransitionPiece(localIn, localOut, std::min(piece, frames - done));
+    TransitionPiece(localIn, localOut, n);
+    stripWarmLeft = std::max(stripWarmLeft - n, 0);
+    limWarmLeft = std::max(limWarmLeft - n, 0);
+    done += n;
   }
 }
 
@@ -516,6 +564,8 @@ void KV2Fx::Settle() {
     }
   }
   bandBusy = 0;
+  stripWarmLeft = 0;
+  limWarmLeft = 0;
 }
 
 void KV2Fx::Reset() {

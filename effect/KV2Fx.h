@@ -168,6 +168,9 @@ class KV2Fx : public InterpTaskFx {
   static void StripSetTask(InterpTaskFx* fx);
   static void LimiterFadeTask(InterpTaskFx* fx);
   static void LimiterSetTask(InterpTaskFx* fx);
+  // The frames a strip switched on runs unheard: the delay of its stages, and two transition
+  // lengths for the detectors when a dynamics section is on (those hold their make-up gain).
+  int StripWarmUp();
 
   int enabled = 1;
   int eqPre = 1;
@@ -189,8 +192,10 @@ class KV2Fx : public InterpTaskFx {
   VnGainRampPtr stripWet;
   VnGainRampPtr limDry;
   VnGainRampPtr limWet;
-  int stripFadeIn = 1;
-  int limFadeIn = 1;
+  // Frames the strip, or the limiter, being switched on still runs unheard (the input plays on)
+  // before its crossfade starts: its delaying stages fill with the signal first.
+  int stripWarmLeft = 0;
+  int limWarmLeft = 0;
   // An EQ move runs: the bands play at the place they leave (bands) and at the one they go to
   // (moveBands, copies started with a cleared state), each band group on its own crossfade.
   int eqMoving = 0;

@@ -4,6 +4,7 @@
 
 #include "effect/dsp/DelayBank.h"
 #include "effect/dsp/DynModes.h"
+#include "effect/dsp/FxDecibels.h"
 #include "effect/dsp/FxTime.h"
 #include "effect/dsp/VnBiquadDesign.h"
 #include "effect/dsp/VnDynCurve.h"
@@ -272,21 +273,39 @@ void DynFx::OnEnable(float value, Fx* owner) {
   self->PostSwitch(value, self->enabled, EnableFadeTask, EnableStoreTask);
 }
 
+// Switching on, the engine starts from a reset on the full input, unheard for its look-ahead
+// and two transition lengths with its gain held at the make-up gain (no gain reduction yet, as
+// the bypass had none): its delay line fills with the real signal and its detectors hear it.
+// Then the input, undelayed, crossfades into the engine's delayed output over one transition
+// length. Fading the engine's input in instead would leave its look-ahead line empty when the
+// dry path has faded out: a gap as long as the look-ahead beyond the fade, and a gate that
+// first hears silence closes. Switching off crossfades the engine's output into the input.
 void DynFx::EnableFadeTask(InterpTaskFx* fx) {
   DynFx* self = Self(fx);
   // The steps queued before this one have run: a state already reached needs no fade.
   const int on = FxSwitchOn(self->Value(kEnable));
   if (on == (self->enabled != 0 ? 1 : 0)) return;
-  self->RequestTransition();
   self->transitionKind = kOnOff;
   self->enableTarget = on;
+  self->switchWarmLeft = 0;
   if (self->enableTarget) {
+    if (self->IsSmoothing()) self->switchWarmLeft = self->LookAheadFrames() + 2 * self->transitionLength;
     if (self->CleanActive())
       self->clean->ResetState();
     else
       self->vintage->ResetState();
+    if (self->switchWarmLeft > 0) self->HoldMakeUpGain(self->switchWarmLeft);
   }
+  self->RequestTransition(self->switchWarmLeft + self->transitionLength);
   self->StartFades();
+}
+
+void DynFx::HoldMakeUpGain(int frames) {
+  const float makeup = static_cast<float>(DbToGain(Value(kGain)));
+  if (CleanActive())
+    clean->HoldGain(makeup, frames);
+  else
+    vintage->HoldGain(makeup, frames);
 }
 
 void DynFx::EnableStoreTask(InterpTaskFx* fx) {
@@ -305,7 +324,7 @@ void DynFx::ProcessTransition(float** in, float** out, int frames) {
     // An engine switch outlasts one transition length by its warm-up, so a piece may need
     // cutting to the scratch buffers, and the warm-up's end to a piece boundary.
     int n = std::min(frames - done, kBlockFrames);
-    if (transitionKind == kEngineSwitch && switchWarmLeft > 0) n = std::min(n, switchWarmLeft);
+    if (switchWarmLeft > 0) n = std::min(n, switchWarmLeft);
     for (int ch = 0; ch < total; ++ch) {
       inPart[ch] = in[ch] + done;
       tempPart[ch] = ch < channelCount ? temp[ch] : inPart[ch];
@@ -326,8 +345,15 @@ void DynFx::ProcessTransition(float** in, float** out, int frames) {
       GainRampProcess(fadeIn.get(), tempPart, tempPart, n);
       GainRampProcess(fadeOut.get(), outPart, outPart, n);
     } else if (enableTarget) {
-      GainRampProcess(fadeIn.get(), inPart, tempPart, n);
-      active->Process(tempPart, tempPart, n);
+      active->Process(inPart, tempPart, n);
+      if (switchWarmLeft > 0) {
+        // Still warming up: only the input is heard.
+        CopyChannels(inPart, outPart, channelCount, n);
+        switchWarmLeft -= n;
+        done += n;
+        continue;
+      }
+      GainRampProcess(fadeIn.get(), tempPart, tempPart, n);
       GainRampProcess(fadeOut.get(), inPart, outPart, n);
     } else {
       GainRampProcess(fadeIn.get(), inPart, tempPart, n);

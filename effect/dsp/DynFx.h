@@ -77,6 +77,9 @@ class DynFx : public InterpTaskFx {
   int ProcessBlock(float** in, float** out, int frames) override;
   // Frames by which the section delays the signal now: its look-ahead while it is on.
   int DelayFrames() const { return enabled ? LookAheadFrames() : 0; }
+  // A section switched on (or brought back with the strip) starts without gain reduction: the
+  // running engine holds the make-up gain for frames while its detectors hear the signal.
+  void HoldMakeUpGain(int frames);
   // The running engine's meters: minimum and maximum in dB and 1 when values arrived since the
   // last read, else 0 and nothing written.
   int ReadLevelMeter(float* min, float* max);
@@ -125,7 +128,7 @@ class DynFx : public InterpTaskFx {
   std::atomic<int> cleanActive{1};
   int transitionKind = kOnOff;
   int enableTarget = 1;
-  int switchWarmLeft = 0;  // frames the engine switched to still runs unheard
+  int switchWarmLeft = 0;  // frames the engine switched to (or on) still runs unheard
   FxOwner<float, MemFree> scratch;
   float* temp[kMaxScratchChannels] = {};
   VnGainRampPtr fadeOut;

@@ -17,7 +17,7 @@ void FxParam::Store(Fx* ownerFx, FxParamList* list, const char* text, float lo, 
   defaultValue = def;
   value = def;
   flags = flagBits;
-  if (list) list->Append(this);
+  listIndex = list ? list->Append(this) : -1;
 }
 
 void FxParam::Init(Fx* ownerFx, FxParamList* list, const char* text, float lo, float hi, float def,

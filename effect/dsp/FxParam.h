@@ -56,6 +56,10 @@ class FxParam {
   const char* Name() const { return name; }
   int Flags() const { return flags; }
   Fx* Owner() const { return owner; }
+  // The record's index in the list it was bound into (its binding order), -1 when unlisted.
+  // The pending table keys its slots by it, so waiting changes apply in an order that does not
+  // depend on where the records were allocated.
+  int ListIndex() const { return listIndex; }
 
  private:
   void Store(Fx* owner, FxParamList* list, const char* name, float min, float max, float defaultValue,
@@ -71,4 +75,5 @@ class FxParam {
   FxParamCallback callback = nullptr;
   FxParamRecordCallback recordCallback = nullptr;
   Fx* owner;
+  int listIndex = -1;
 };

@@ -13,10 +13,11 @@ FxParamList::FxParamList(const char* name, int capacityItems)
 
 FxParamList::~FxParamList() { FxFree(items); }
 
-void FxParamList::Append(FxParam* param) {
+int FxParamList::Append(FxParam* param) {
   assert(count < capacity && "a DSP object binds more records than its parameter capacity");
-  if (count >= capacity) return;
-  items[count++] = param;
+  if (count >= capacity) return -1;
+  items[count] = param;
+  return count++;
 }
 
 FxParam* FxParamList::Item(int index) const { return index >= 0 && index < count ? items[index] : nullptr; }

@@ -12,9 +12,9 @@ class FxParamList {
   FxParamList(const FxParamList&) = delete;
   FxParamList& operator=(const FxParamList&) = delete;
 
-  // Appends a record; beyond the capacity the record is not listed (never written past the
-  // storage).
-  void Append(FxParam* param);
+  // Appends a record and returns its index; beyond the capacity the record is not listed
+  // (never written past the storage) and the result is -1.
+  int Append(FxParam* param);
 
   const char* FxName() const { return fxName; }
   int Capacity() const { return capacity; }

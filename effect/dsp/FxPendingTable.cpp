@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "effect/dsp/FxAlloc.h"
+#include "effect/dsp/FxParam.h"
 
 namespace {
 
@@ -27,8 +28,14 @@ FxPendingTable::FxPendingTable(int capacity)
 
 FxPendingTable::~FxPendingTable() { FxFree(entries); }
 
+// A listed record's slot is its binding index, so an owner's own records never collide and
+// drain in binding order: the same in every process, wherever the allocator put them. Only
+// unlisted records (none in the product) fall back to their address.
 int FxPendingTable::SlotOf(const FxParam* param) const {
-  return static_cast<int>((reinterpret_cast<std::uintptr_t>(param) >> shift) & static_cast<std::uintptr_t>(mask));
+  const int index = param->ListIndex();
+  const std::uintptr_t key =
+      index >= 0 ? static_cast<std::uintptr_t>(index) : reinterpret_cast<std::uintptr_t>(param) >> shift;
+  return static_cast<int>(key & static_cast<std::uintptr_t>(mask));
 }
 
 void FxPendingTable::Insert(const FxPendingChange* change) {

@@ -1,6 +1,8 @@
 // Changes posted to a DSP object and not yet applied: an open-addressing table keyed by the
 // record, so a burst of changes to one record costs one slot and one callback. The last
-// value and flags posted for a record win. Sized at construction; never allocates afterwards.
+// value and flags posted for a record win. A record's slot follows its binding order in its
+// owner's list, so changes that wait together apply in that order in every run (a bounce is
+// reproducible). Sized at construction; never allocates afterwards.
 #pragma once
 
 class FxParam;
@@ -29,7 +31,8 @@ class FxPendingTable {
   // Replaces the record's entry or takes an empty slot. A change without a record, or a new
   // record when every slot is taken, is dropped.
   void Insert(const FxPendingChange* change);
-  // Calls fn for each occupied slot in slot order, emptying it; then the table is empty.
+  // Calls fn for each occupied slot in slot order (the owner's records in binding order),
+  // emptying it; then the table is empty.
   void Drain(DrainFunction fn, void* context);
   void Clear();
   // The waiting changes lose their smooth flag: they will apply without ramps.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "effect/VnKV2Message.h"
 #include "effect/VnRtaConfig.h"
 #include "effect/dsp/DynFx.h"
+#include "effect/dsp/FxAlloc.h"
 #include "effect/dsp/FxPendingTable.h"
 #include "tests/support/TestDesktop.h"
 
@@ -115,6 +117,13 @@ double Peak(const Stereo& s, int from, int to) {
     peak = std::max({peak, std::fabs(static_cast<double>(s.left[static_cast<size_t>(i)])),
                      std::fabs(static_cast<double>(s.right[static_cast<size_t>(i)]))});
   return peak;
+}
+
+double Rms(const Stereo& s, int from, int to) {
+  double sum = 0.0;
+  for (int i = from; i < to; ++i)
+    for (const Samples* channel : {&s.left, &s.right}) sum += static_cast<double>((*channel)[static_cast<size_t>(i)]) * (*channel)[static_cast<size_t>(i)];
+  return std::sqrt(sum / (2.0 * std::max(to - from, 1)));
 }
 
 // Every section working: ten bands of mixed shapes, both band limits, the gate, both
@@ -236,6 +245,98 @@ TEST_F(KvHostProofTest, AResetMakesTheRenderRepeatable) {
   }
 }
 
+// Places every DSP object at an offset of its own while alive: allocations through FxAlloc get
+// 0..255 blocks of 16 bytes of padding in front, drawn from the given seed, so the objects and
+// the parameter records inside them sit at different addresses from one layout to another.
+class ShiftedDspObjects {
+ public:
+  explicit ShiftedDspObjects(unsigned seed) : alloc_(gFxAllocHook), free_(gFxFreeHook) {
+    gen_.seed(seed);
+    gFxAllocHook = Allocate;
+    gFxFreeHook = Free;
+  }
+  ~ShiftedDspObjects() {
+    gFxAllocHook = alloc_;
+    gFxFreeHook = free_;
+  }
+  ShiftedDspObjects(const ShiftedDspObjects&) = delete;
+  ShiftedDspObjects& operator=(const ShiftedDspObjects&) = delete;
+
+ private:
+  static constexpr size_t kHeader = 16;  // keeps the run-time allocator's alignment
+  static void* Allocate(int size) {
+    const size_t pad = 16 * static_cast<size_t>(gen_() % 256);
+    auto* raw = static_cast<char*>(std::malloc(static_cast<size_t>(size) + pad + kHeader));
+    if (!raw) return nullptr;
+    char* p = raw + pad + kHeader;
+    std::memcpy(p - sizeof(char*), &raw, sizeof(char*));
+    return p;
+  }
+  static void Free(void* p) {
+    char* raw = nullptr;
+    std::memcpy(&raw, static_cast<char*>(p) - sizeof(char*), sizeof(char*));
+    std::free(raw);
+  }
+  static inline std::mt19937 gen_;
+  FxAllocHook alloc_;
+  FxFreeHook free_;
+};
+
+// A bounce must be reproducible: the same automation renders the same samples wherever the
+// objects were allocated. Changes that wait together (a preset loaded mid-play, automation
+// arriving during a crossfade, a section forwarding to an engine still fading) must apply in
+// an order that does not follow the records' addresses. Mono and stereo, random smoothing,
+// random block sizes, factory presets loaded along the way.
+TEST_F(KvHostProofTest, ARenderDoesNotDependOnWhereTheObjectsLive) {
+  const float rate = 48000.0f;
+  const Stereo in = Music(rate, static_cast<int>(rate * 2));
+  for (int stereo = 0; stereo < 2; ++stereo) {
+    for (unsigned seed : {1u, 2u, 3u, 4u}) {
+      SCOPED_TRACE(::testing::Message() << (stereo ? "stereo" : "mono") << ", automation " << seed);
+      std::vector<float> reference;
+      for (unsigned layout = 0; layout < 6; ++layout) {
+        ShiftedDspObjects shifted(layout * 7919u + 1u);
+        auto host = std::make_unique<VnFxHostC>(gPlugin);
+        host->SetSampleRate(rate);
+        host->SetIoMode(stereo ? kIoModeStereo : kIoModeMono);
+        ASSERT_TRUE(host->Open());
+        std::mt19937 gen(seed);
+        std::uniform_int_distribution<int> param(0, kKvParamCount - 1);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        std::uniform_int_distribution<int> blockSize(1, 600);
+        std::uniform_int_distribution<int> row(0, gPlugin->desc->factoryPresetCount - 1);
+        Stereo out(in.Frames());
+        std::vector<float> rendered;
+        for (int pos = 0; pos < in.Frames();) {
+          if (unit(gen) < 0.03f) {
+            const float* values = gPlugin->desc->factoryPresets[row(gen)].values;
+            const int smooth = unit(gen) < 0.5f ? 1 : 0;
+            for (int i = 0; i < kKvParamCount; ++i) host->SetParamValue(i, values[i], smooth);
+          }
+          for (int k = 0; k < 6; ++k) host->SetNormalized(param(gen), unit(gen), unit(gen) < 0.7f);
+          const int n = std::min(blockSize(gen), in.Frames() - pos);
+          float* inputs[2] = {const_cast<float*>(in.left.data()) + pos, const_cast<float*>(in.right.data()) + pos};
+          float* outputs[2] = {out.left.data() + pos, out.right.data() + pos};
+          ASSERT_EQ(host->Process(inputs, outputs, n), 0);
+          pos += n;
+        }
+        rendered.insert(rendered.end(), out.left.begin(), out.left.end());
+        if (stereo) rendered.insert(rendered.end(), out.right.begin(), out.right.end());
+        host.reset();
+        if (layout == 0) {
+          reference = rendered;
+          continue;
+        }
+        ASSERT_EQ(rendered.size(), reference.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < rendered.size(); ++i)
+          differing += std::memcmp(&rendered[i], &reference[i], sizeof(float)) != 0 ? 1 : 0;
+        EXPECT_EQ(differing, 0u) << "layout " << layout;
+      }
+    }
+  }
+}
+
 struct BadInputCase {
   const char* what;
   std::vector<std::pair<int, float>> samples;  // frame, value (left channel)
@@ -301,6 +402,75 @@ TEST_F(KvHostProofTest, ASwitchedOffStripPassesEvenBrokenInputUntouched) {
   instance.Run(in, out, 256);
   EXPECT_EQ(std::memcmp(out.left.data(), in.left.data(), in.left.size() * sizeof(float)), 0);
   EXPECT_EQ(std::memcmp(out.right.data(), in.right.data(), in.right.size() * sizeof(float)), 0);
+}
+
+// With the strip and the limiter left on, nothing a host does gets past the ceiling: random
+// automation of every other setting (a quarter unsmoothed, so switches, engine changes, EQ moves
+// and warm-ups run and overlap) over loud material sprinkled with NaN, infinite and huge
+// samples, in blocks of 1 to 700 frames, at low and high rates. Then, given a factory preset and
+// clean input, the instance plays at the level a new one plays: nothing stayed poisoned, muted
+// or stuck. (Not sample for sample: a hop-wise engine's phase follows when it last started.)
+TEST_F(KvHostProofTest, ALimiterLeftOnHoldsItsCeilingThroughAnyAutomationAndInput) {
+  const double ceiling = std::pow(10.0, -0.1 / 20.0);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const float broken[] = {nan, inf, -inf, 3.4e38f, -1e30f};
+  for (float rate : {8000.0f, 44100.0f, 192000.0f}) {
+    const int frames = static_cast<int>(rate * 1.5f);
+    Stereo loud = Music(rate, frames);
+    for (Samples* channel : {&loud.left, &loud.right})
+      for (float& x : *channel) x *= 4.0f;
+    for (unsigned seed : {1u, 2u}) {
+      SCOPED_TRACE(::testing::Message() << rate << " Hz, automation " << seed);
+      std::mt19937 gen(seed);
+      std::uniform_int_distribution<int> param(0, kKvParamCount - 1);
+      std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+      std::uniform_int_distribution<int> blockSize(1, 700);
+      Stereo in = loud;
+      for (int i = 0; i < frames; i += 1 + static_cast<int>(gen() % 4000))
+        (gen() % 2 ? in.left : in.right)[static_cast<size_t>(i)] = broken[gen() % std::size(broken)];
+      Instance instance(rate);
+      ASSERT_TRUE(instance.Opened());
+      instance.Set({{kKvEnable, 1}, {kKvLimiterEnable, 1}}, 0);
+      Stereo out(frames);
+      for (int pos = 0; pos < frames;) {
+        for (int k = 0; k < 4; ++k) {
+          const int index = param(gen);
+          const float value = unit(gen);
+          const int smooth = unit(gen) < 0.75f ? 1 : 0;
+          if (index != kKvEnable && index != kKvLimiterEnable) instance.Host().SetNormalized(index, value, smooth);
+        }
+        const int n = std::min(blockSize(gen), frames - pos);
+        instance.Run(in, out, n, pos, pos + n);
+        pos += n;
+      }
+      int nonFinite = 0;
+      double peak = 0.0;
+      for (const Samples* channel : {&out.left, &out.right})
+        for (float y : *channel) {
+          if (!std::isfinite(y)) ++nonFinite;
+          else peak = std::max(peak, std::fabs(static_cast<double>(y)));
+        }
+      EXPECT_EQ(nonFinite, 0);
+      EXPECT_LE(peak, ceiling * (1.0 + 1e-6));
+
+      const int row = static_cast<int>(seed * 11) % gPlugin->desc->factoryPresetCount;
+      instance.Preset(row, 0);
+      instance.Set({{kKvEnable, 1}, {kKvLimiterEnable, 1}}, 0);
+      Stereo after;
+      instance.Run(loud, after, 256);
+      Instance fresh(rate);
+      ASSERT_TRUE(fresh.Opened());
+      fresh.Preset(row, 0);
+      fresh.Set({{kKvEnable, 1}, {kKvLimiterEnable, 1}}, 0);
+      Stereo expected;
+      fresh.Run(loud, expected, 256);
+      const double level = Rms(after, frames * 2 / 3, frames), freshLevel = Rms(expected, frames * 2 / 3, frames);
+      EXPECT_GT(freshLevel, 0.05);
+      EXPECT_NEAR(level / freshLevel, 1.0, 0.05);
+      EXPECT_LE(Peak(after, frames * 2 / 3, frames), ceiling * (1.0 + 1e-6));
+    }
+  }
 }
 
 struct SwitchCase {
@@ -498,6 +668,62 @@ TEST_F(KvHostProofTest, SmoothedSwitchesStayNearTheSteadyLevel) {
     const double floor = 0.01 * c.amplitude;
     EXPECT_LE(l.during, 1.5 * std::max({l.before, l.after, floor}))
         << "before " << l.before << ", during " << l.during << ", after " << l.after;
+  }
+}
+
+// The strip's Enable (its bypass) and the limiter's switch, turned on or off with delaying
+// stages in the signal (the limiter's 3 ms, compressors' look-ahead), never drop out: the output
+// goes from the input to the input delayed by the new latency without falling below 90 % of the
+// steady level (for the sine: of its peak over each period) and without a step larger than the
+// signal's own steady steps. DC and a 1 kHz sine at 0.5 (thresholds above it, the gate wide open,
+// so every stage passes it at unity), at 44.1, 48 and 96 kHz.
+TEST_F(KvHostProofTest, SwitchingTheStripOrTheLimiterNeverDropsOut) {
+  const struct {
+    const char* what;
+    Settings state;
+  } states[] = {
+      {"defaults", {}},
+      {"gate 2 ms and compressor 5 ms look-ahead",
+       {{KvDynIndex(kKvGate, kDynEnable), 1}, {KvDynIndex(kKvGate, kDynThresh), -72}, {KvDynIndex(kKvGate, kDynLook), kLook2Ms},
+        {KvDynIndex(kKvComp2, kDynEnable), 1}, {KvDynIndex(kKvComp2, kDynThresh), 0}, {KvDynIndex(kKvComp2, kDynKnee), 2},
+        {KvDynIndex(kKvComp2, kDynLook), kLook5Ms}}},
+  };
+  for (float rate : {44100.0f, 48000.0f, 96000.0f}) {
+    const int frames = static_cast<int>(rate / 5);
+    const int change = frames / 2 - frames / 2 % 64;
+    const int period = static_cast<int>(std::ceil(rate / 1000.0));
+    for (bool dc : {true, false}) {
+      Stereo in = dc ? Stereo(frames) : Tone(rate, frames, 1000.0, 0.5);
+      if (dc) std::fill(in.left.begin(), in.left.end(), 0.5f), std::fill(in.right.begin(), in.right.end(), 0.5f);
+      for (const auto& state : states) {
+        for (int which : {kKvEnable, kKvLimiterEnable}) {
+          for (float on : {1.0f, 0.0f}) {
+            SCOPED_TRACE(::testing::Message() << rate << " Hz, " << (dc ? "DC" : "sine") << ", " << state.what << ", "
+                                              << (which == kKvEnable ? "Enable" : "Limiter Enable") << " switched "
+                                              << (on ? "on" : "off"));
+            Instance instance(rate);
+            ASSERT_TRUE(instance.Opened());
+            instance.Set(state.state, 0);
+            instance.Set({{which, 1.0f - on}}, 0);
+            Stereo out;
+            instance.Run(in, out, 64, 0, change);
+            instance.Set({{which, on}}, 1);
+            instance.Run(in, out, 64, change, frames);
+            const int before = change - frames / 4, after = frames - frames / 8;
+            const double level = std::min(Peak(out, before, change), Peak(out, after, frames));
+            double ownStep = 0.0, step = 0.0, lowest = level;
+            for (int i = before; i < frames; ++i) {
+              const double d = std::fabs(static_cast<double>(out.left[static_cast<size_t>(i)]) - out.left[static_cast<size_t>(i) - 1]);
+              if (i < change || i >= after) ownStep = std::max(ownStep, d);
+              if (i >= change - period && i < after) step = std::max(step, d);
+            }
+            for (int i = change - period; i < after; ++i) lowest = std::min(lowest, Peak(out, i, i + (dc ? 1 : period)));
+            EXPECT_GE(lowest, 0.9 * level);
+            EXPECT_LE(step, 1.05 * ownStep + 1e-4);
+          }
+        }
+      }
+    }
   }
 }
 

@@ -382,9 +382,7 @@ TEST(DynFxTest, EngineStoppedDuringALookAheadChangeComesBackAligned) {
 // waited for it as soon as it runs again. With the side chain monitored through a 4 kHz
 // high-pass, a 150 Hz sine stays near silent through the switch back to that engine; played
 // with its old, unfiltered side chain first, it would swell to full level and then drop
-// (about 0.38). The four changes of one batch are applied in the pending table's slot order,
-// which follows the records' addresses, so the filter's own settling varies a little with where
-// the section was allocated (peaks up to 0.021 seen); the bound leaves room for that.
+// (about 0.38). The filter's own settling leaves peaks below 0.001.
 TEST(DynFxTest, EngineTakesItsWaitingSettingsAsSoonAsItRunsAgain) {
   const int frames = 24000;
   const Channels in = StereoSine(150.0, frames, 0.6);
@@ -489,6 +487,57 @@ TEST(DynFxTest, OnOffAndSwitchScriptDoesNotClick) {
   RunFx(*fx, in, out, 2, {64}, at, frames - at);
   for (int ch = 0; ch < 2; ++ch) EXPECT_LT(LargestStep(out[ch], 2000, frames), ownStep * 1.05 + 0.003);
   EXPECT_EQ(fx->CleanActive(), 0);
+}
+
+// Switching a section on or off with any look-ahead never drops out: the output goes from the
+// input to the input delayed by the look-ahead (the section's latency changes with it) without
+// falling below 90 % of the steady level (for the sine: of its peak over each period) and without
+// a step larger than the signal's own steady steps. DC and a 1 kHz sine (a whole number of
+// periods in each look-ahead, so the crossfade meets it in phase), threshold above the signal,
+// the gate wide open; both engines at 44.1, 48 and 96 kHz.
+TEST(DynFxTest, SwitchingOnOrOffWithLookAheadNeverDropsOut) {
+  struct Engine {
+    const char* what;
+    int gate;
+    float mode, threshold;
+  } engines[] = {{"compressor, Clean", 0, 0.0f, 0.0f}, {"compressor, Vintage", 0, 2.0f, 0.0f}, {"gate", 1, 0.0f, -72.0f}};
+  for (double rate : {44100.0, 48000.0, 96000.0}) {
+    const int frames = static_cast<int>(rate / 5);
+    const int change = frames / 2;
+    const int period = static_cast<int>(std::ceil(rate / 1000.0));
+    for (bool dc : {true, false}) {
+      const Signal x = dc ? Constant(frames, 0.5f) : Sine(1000.0, rate, frames, 0.5);
+      const Channels in = {x, x};
+      for (const Engine& engine : engines) {
+        for (float look : {0.0f, 1.0f, 2.0f, 3.0f}) {
+          for (float on : {1.0f, 0.0f}) {
+            SCOPED_TRACE(::testing::Message() << rate << " Hz, " << (dc ? "DC" : "sine") << ", " << engine.what
+                                              << ", look " << look << ", switched " << (on ? "on" : "off"));
+            auto fx = MakeSection(engine.gate, 2, rate);
+            PostValue(*fx, fx->Param(DynFx::kMode), engine.mode, false);
+            PostValue(*fx, fx->Param(DynFx::kThresh), engine.threshold, false);
+            PostValue(*fx, fx->Param(DynFx::kKnee), 2.0f, false);
+            PostValue(*fx, fx->Param(DynFx::kLook), look, false);
+            PostValue(*fx, fx->Param(DynFx::kEnable), 1.0f - on, false);
+            Channels out;
+            RunFx(*fx, in, out, 2, {64}, 0, change);
+            PostValue(*fx, fx->Param(DynFx::kEnable), on, true);
+            RunFx(*fx, in, out, 2, {64}, change, frames - change);
+            ASSERT_EQ(fx->Enabled(), on ? 1 : 0);
+            const int before = change - frames / 4, after = frames - frames / 8;
+            const double level = std::min(PeakOf(out[0], before, change), PeakOf(out[0], after, frames));
+            const double ownStep = std::max(LargestStep(out[0], before, change), LargestStep(out[0], after, frames));
+            for (int ch = 0; ch < 2; ++ch) {
+              double lowest = level;
+              for (int i = change - period; i < after; ++i) lowest = std::min(lowest, PeakOf(out[ch], i, i + (dc ? 1 : period)));
+              EXPECT_GE(lowest, 0.9 * level) << "channel " << ch;
+              EXPECT_LE(LargestStep(out[ch], change - period, after), 1.05 * ownStep + 1e-4) << "channel " << ch;
+            }
+          }
+        }
+      }
+    }
+  }
 }
 
 // An engine switched to without smoothing starts from a cleared state: what its look-ahead

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <map>
@@ -64,6 +65,39 @@ TEST(FxPendingTable, LastChangePerRecordWinsAgainstAModel) {
   int calls = 0;
   table.Drain([](FxPendingChange*, void* n) { ++*static_cast<int*>(n); }, &calls);
   EXPECT_EQ(calls, 0) << "the drain emptied the table";
+}
+
+// Records bound into a list drain in binding order, whatever their addresses and the order the
+// changes were posted in: the same batch applies the same way in every process. Bound here
+// from the highest address down, then in two scattered orders.
+TEST(FxPendingTable, ListedRecordsDrainInBindingOrder) {
+  constexpr int kRecords = 103;
+  for (int placement = 0; placement < 3; ++placement) {
+    SCOPED_TRACE(placement);
+    std::vector<FxParam> storage(kRecords + 40);
+    FxParamList list("Obj", kRecords);
+    std::vector<FxParam*> bound;
+    for (int i = 0; i < kRecords; ++i) {
+      FxParam* record = &storage[static_cast<size_t>(placement == 0 ? kRecords - 1 - i : (i * 37 + placement * 11) % (kRecords + 40))];
+      record->Init(nullptr, &list, "r", 0.0f, 1.0f, 0.0f, nullptr, 0);
+      bound.push_back(record);
+    }
+    FxPendingTable table(kRecords);
+    std::mt19937 rng(static_cast<unsigned>(placement) + 5u);
+    std::vector<int> posted;
+    for (int i = 0; i < kRecords; ++i)
+      if (rng() % 3 != 0) posted.push_back(i);
+    std::shuffle(posted.begin(), posted.end(), rng);
+    for (int index : posted) {
+      const FxPendingChange c{bound[static_cast<size_t>(index)], 0.5f, 0};
+      table.Insert(&c);
+    }
+    std::vector<int> drained;
+    table.Drain([](FxPendingChange* slot, void* context) { static_cast<std::vector<int>*>(context)->push_back(slot->param->ListIndex()); },
+                &drained);
+    std::sort(posted.begin(), posted.end());
+    EXPECT_EQ(drained, posted);
+  }
 }
 
 TEST(FxPendingTable, AFullTableDropsNewRecordsAndStillReplaces) {
