@@ -24,20 +24,26 @@ endfunction()
 # The build writes every image the editor loads into this folder (target kv_images, tools/).
 set(KV_IMAGE_DIR ${PROJECT_BINARY_DIR}/images)
 
-# One test program per test folder (tests/ mirrors the source folders). Each is built after the
-# images and knows their folder as KV_IMAGE_DIR (a string ending in a separator), the value a
-# test gives "GuiPath".
+# One test program per test folder (tests/ mirrors the source folders), named after the folder:
+# test_<folder with "/" as "_">. Each links what its tests and helpers include: the libraries
+# under test and the test support of their layer (tests/CMakeLists.txt). Each is built after
+# the images and knows their folder as KV_IMAGE_DIR (a string ending in a separator), the value
+# a test gives "GuiPath".
 #
 #   kv_test(<name> <folder under tests/> DEPS <targets...>)
 function(kv_test name folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  string(REPLACE "/" "_" expected "test_${folder}")
+  if(NOT name STREQUAL expected)
+    message(FATAL_ERROR "The test program of tests/${folder} is named ${expected}, not ${name}.")
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp")
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} kv_testsupport GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   target_compile_definitions(${name} PRIVATE "KV_IMAGE_DIR=\"${KV_IMAGE_DIR}/\"")
   add_dependencies(${name} kv_images)

@@ -3,14 +3,14 @@
 namespace {
 
 // Positions and sizes in dialog units.
-const KvDialogItemTemplate kSavePresetAsItems[] = {
+const DialogItemTemplate kSavePresetAsItems[] = {
     {-1, "STATIC", "Enter name for preset:", SS_LEFT | WS_VISIBLE | WS_GROUP, 16, 13, 154, 17, 0},
     {IDC_PRESET_NAME, "EDIT", "", ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_VISIBLE, 15, 27, 158, 14, 0},
     {IDOK, "BUTTON", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 36, 49, 50, 14, 0},
     {IDCANCEL, "BUTTON", "Cancel", BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 105, 49, 50, 14, 0},
 };
 
-const KvDialogItemTemplate kAboutBoxItems[] = {
+const DialogItemTemplate kAboutBoxItems[] = {
     {IDC_ABOUT_VERSION, "STATIC", "", SS_LEFT | WS_VISIBLE, 42, 75, 153, 8, 0},
     {IDC_ABOUT_BUILD_DATE, "STATIC", "", SS_LEFT | WS_VISIBLE, 42, 84, 153, 8, 0},
     {IDOK, "BUTTON", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 132, 117, 54, 11, 0},
@@ -26,7 +26,7 @@ const KvDialogItemTemplate kAboutBoxItems[] = {
 }  // namespace
 
 // Centred on the screen when it opens; the focus goes to the edit, the first tab stop.
-const KvDialogTemplate kSavePresetAsDialog = {
+const DialogTemplate kSavePresetAsDialog = {
     IDD_SAVE_PRESET_AS,
     "Save Preset As...",
     DS_SETFONT | DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU,
@@ -39,12 +39,12 @@ const KvDialogTemplate kSavePresetAsDialog = {
 };
 
 // The caption is replaced when the box opens, and the box centres itself.
-const KvDialogTemplate kAboutBoxDialog = {
+const DialogTemplate kAboutBoxDialog = {
     IDD_ABOUTBOX, "About",        DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,    "System", 8, 195,
     204,          kAboutBoxItems, static_cast<int>(sizeof kAboutBoxItems / sizeof kAboutBoxItems[0]),
 };
 
 void KvRegisterDialogResources(HINSTANCE module) {
-  KvAddDialogResource(module, &kSavePresetAsDialog);
-  KvAddDialogResource(module, &kAboutBoxDialog);
+  AddDialogResource(module, &kSavePresetAsDialog);
+  AddDialogResource(module, &kAboutBoxDialog);
 }

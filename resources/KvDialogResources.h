@@ -12,8 +12,8 @@
 #define IDC_ABOUT_BUILD_DATE 1073
 #define IDB_ABOUT_LOGO 230
 
-extern const KvDialogTemplate kSavePresetAsDialog;
-extern const KvDialogTemplate kAboutBoxDialog;
+extern const DialogTemplate kSavePresetAsDialog;
+extern const DialogTemplate kAboutBoxDialog;
 
 // Adds every dialog above to the resources of `module`.
 void KvRegisterDialogResources(HINSTANCE module);

@@ -4,18 +4,18 @@
 #include "platform/directshow/dshow_types.h"
 
 // {56A86891-0AD4-11CE-B03A-0020AF0BA770} and its neighbours.
-#define KV_DSHOW_IID(d1) {d1, 0x0AD4, 0x11CE, {0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}}
-inline constexpr IID IID_IPin = KV_DSHOW_IID(0x56A86891);
-inline constexpr IID IID_IEnumPins = KV_DSHOW_IID(0x56A86892);
-inline constexpr IID IID_IReferenceClock = KV_DSHOW_IID(0x56A86897);
-inline constexpr IID IID_IBaseFilter = KV_DSHOW_IID(0x56A86895);
-inline constexpr IID IID_IMediaFilter = KV_DSHOW_IID(0x56A86899);
-inline constexpr IID IID_IMediaSample = KV_DSHOW_IID(0x56A8689A);
-inline constexpr IID IID_IMemAllocator = KV_DSHOW_IID(0x56A8689C);
-inline constexpr IID IID_IMemInputPin = KV_DSHOW_IID(0x56A8689D);
-inline constexpr IID IID_IFilterGraph = KV_DSHOW_IID(0x56A8689F);
-inline constexpr IID IID_IMediaPosition = KV_DSHOW_IID(0x56A868B2);
-#undef KV_DSHOW_IID
+#define DSHOW_IID(d1) {d1, 0x0AD4, 0x11CE, {0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}}
+inline constexpr IID IID_IPin = DSHOW_IID(0x56A86891);
+inline constexpr IID IID_IEnumPins = DSHOW_IID(0x56A86892);
+inline constexpr IID IID_IReferenceClock = DSHOW_IID(0x56A86897);
+inline constexpr IID IID_IBaseFilter = DSHOW_IID(0x56A86895);
+inline constexpr IID IID_IMediaFilter = DSHOW_IID(0x56A86899);
+inline constexpr IID IID_IMediaSample = DSHOW_IID(0x56A8689A);
+inline constexpr IID IID_IMemAllocator = DSHOW_IID(0x56A8689C);
+inline constexpr IID IID_IMemInputPin = DSHOW_IID(0x56A8689D);
+inline constexpr IID IID_IFilterGraph = DSHOW_IID(0x56A8689F);
+inline constexpr IID IID_IMediaPosition = DSHOW_IID(0x56A868B2);
+#undef DSHOW_IID
 // {89C31040-846B-11CE-97D3-00AA0055595A}
 inline constexpr IID IID_IEnumMediaTypes = {0x89C31040, 0x846B, 0x11CE, {0x97, 0xD3, 0x00, 0xAA, 0x00, 0x55, 0x59, 0x5A}};
 // {36B73880-C2C8-11CF-8B46-00805F6CEF60}

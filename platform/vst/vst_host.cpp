@@ -206,7 +206,7 @@ VstIntPtr Host::Answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* p
     case audioMasterGetBlockSize:
       return hostBlock_;
     case audioMasterGetVendorString:
-      if (ptr) std::strcpy(static_cast<char*>(ptr), "Vornhelm Test Host");
+      if (ptr) std::strcpy(static_cast<char*>(ptr), "Test Host");
       return ptr ? 1 : 0;
     case audioMasterGetProductString:
       if (ptr) std::strcpy(static_cast<char*>(ptr), "vsthost");

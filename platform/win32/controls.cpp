@@ -8,7 +8,7 @@
 #include "platform/win32/win32_system.h"
 #include "platform/win32/window.h"
 
-namespace kvwin {
+namespace win32sim {
 namespace {
 
 constexpr size_t kDefaultEditLimit = 30000;  // characters a single-line edit takes by default
@@ -246,4 +246,4 @@ void ControlsWindowDestroyed(HWND window) { States().erase(window); }
 
 void ResetControls() { States().clear(); }
 
-}  // namespace kvwin
+}  // namespace win32sim

@@ -7,16 +7,16 @@ namespace desktop {
 void Reset() {
   ResetRegistry();
   ResetSystemServices();
-  kvwin::ResetMessageQueue();
-  kvwin::ResetTimers();
-  kvwin::ResetDialogs();
-  kvwin::ResetControls();
-  kvwin::ResetMenus();
-  kvwin::ResetFileDialogs();
-  kvwin::ResetShell();
-  kvwin::ResetGdi();
-  kvwin::ResetInput();
-  kvwin::ResetWindows();
+  win32sim::ResetMessageQueue();
+  win32sim::ResetTimers();
+  win32sim::ResetDialogs();
+  win32sim::ResetControls();
+  win32sim::ResetMenus();
+  win32sim::ResetFileDialogs();
+  win32sim::ResetShell();
+  win32sim::ResetGdi();
+  win32sim::ResetInput();
+  win32sim::ResetWindows();
 }
 
 }  // namespace desktop

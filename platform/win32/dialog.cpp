@@ -10,7 +10,7 @@
 #include "platform/win32/win32_system.h"
 #include "platform/win32/window.h"
 
-namespace kvwin {
+namespace win32sim {
 namespace {
 
 constexpr char kDialogClassName[] = "#32770";
@@ -38,7 +38,7 @@ struct DialogInfo {
 };
 
 struct DialogState {
-  std::map<std::pair<uintptr_t, int>, const KvDialogTemplate*> resources;  // kept across resets
+  std::map<std::pair<uintptr_t, int>, const DialogTemplate*> resources;  // kept across resets
   std::map<HWND, DialogInfo> dialogs;
   std::deque<desktop::DialogAnswer> answers;
   std::vector<desktop::DialogRecord> records;
@@ -220,11 +220,11 @@ void ResetDialogs() {
   s.records.clear();
 }
 
-}  // namespace kvwin
+}  // namespace win32sim
 
-using namespace kvwin;
+using namespace win32sim;
 
-BOOL KvAddDialogResource(HINSTANCE module, const KvDialogTemplate* dialog) {
+BOOL AddDialogResource(HINSTANCE module, const DialogTemplate* dialog) {
   if (!dialog || dialog->itemCount < 0 || (dialog->itemCount > 0 && !dialog->items)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -233,7 +233,7 @@ BOOL KvAddDialogResource(HINSTANCE module, const KvDialogTemplate* dialog) {
   return TRUE;
 }
 
-BOOL KvRemoveDialogResource(HINSTANCE module, int id) {
+BOOL RemoveDialogResource(HINSTANCE module, int id) {
   return DialogSystem().resources.erase({reinterpret_cast<uintptr_t>(module), id}) ? TRUE : FALSE;
 }
 
@@ -249,7 +249,7 @@ INT_PTR DialogBoxParamA(HINSTANCE module, LPCSTR templateName, HWND owner, DLGPR
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return -1;
   }
-  const KvDialogTemplate& t = *found->second;
+  const DialogTemplate& t = *found->second;
   if (owner && !LookupWindowOrFail(owner)) return -1;
   HWND ownerTop = owner ? TopLevelAncestor(owner) : nullptr;
   // Closing the dialog gives the focus back to where it was, as reactivating the owner would.
@@ -273,7 +273,7 @@ INT_PTR DialogBoxParamA(HINSTANCE module, LPCSTR templateName, HWND owner, DLGPR
   SetWindowLongPtrA(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(proc));
 
   for (int i = 0; i < t.itemCount; ++i) {
-    const KvDialogItemTemplate& item = t.items[i];
+    const DialogItemTemplate& item = t.items[i];
     int x = DialogUnitsToPixelsX(units, item.x), y = DialogUnitsToPixelsY(units, item.y);
     int cx = DialogUnitsToPixelsX(units, item.cx), cy = DialogUnitsToPixelsY(units, item.cy);
     HWND control = CreateWindowExA(0, item.className, item.text ? item.text : "", item.style | WS_CHILD, x, y, cx, cy,
@@ -417,13 +417,13 @@ DialogAnswer& DialogAnswer::Call(std::function<void(HWND)> call) {
   return *this;
 }
 
-void QueueDialogAnswer(const DialogAnswer& answer) { kvwin::DialogSystem().answers.push_back(answer); }
+void QueueDialogAnswer(const DialogAnswer& answer) { win32sim::DialogSystem().answers.push_back(answer); }
 
-const std::vector<DialogRecord>& Dialogs() { return kvwin::DialogSystem().records; }
+const std::vector<DialogRecord>& Dialogs() { return win32sim::DialogSystem().records; }
 
 void ClearDialogs() {
-  kvwin::DialogSystem().records.clear();
-  kvwin::DialogSystem().answers.clear();
+  win32sim::DialogSystem().records.clear();
+  win32sim::DialogSystem().answers.clear();
 }
 
 }  // namespace desktop

@@ -8,7 +8,7 @@
 #include "platform/win32/win32_system.h"
 #include "platform/win32/window.h"
 
-namespace kvwin {
+namespace win32sim {
 namespace {
 
 // A malformed filter list (no double zero) is read no further than this.
@@ -152,22 +152,22 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save) {
 
 void ResetFileDialogs() { FileDialogSystem() = FileDialogState{}; }
 
-}  // namespace kvwin
+}  // namespace win32sim
 
-BOOL GetOpenFileNameA(LPOPENFILENAMEA ofn) { return kvwin::RunFileDialog(ofn, false); }
-BOOL GetSaveFileNameA(LPOPENFILENAMEA ofn) { return kvwin::RunFileDialog(ofn, true); }
-DWORD CommDlgExtendedError() { return kvwin::FileDialogSystem().lastError; }
+BOOL GetOpenFileNameA(LPOPENFILENAMEA ofn) { return win32sim::RunFileDialog(ofn, false); }
+BOOL GetSaveFileNameA(LPOPENFILENAMEA ofn) { return win32sim::RunFileDialog(ofn, true); }
+DWORD CommDlgExtendedError() { return win32sim::FileDialogSystem().lastError; }
 
 namespace desktop {
 
 void QueueFileDialogAnswer(const std::string& path, bool replaceExisting) {
-  kvwin::FileDialogSystem().answers.push_back(kvwin::FileAnswer{false, path, replaceExisting});
+  win32sim::FileDialogSystem().answers.push_back(win32sim::FileAnswer{false, path, replaceExisting});
 }
-void QueueFileDialogCancel() { kvwin::FileDialogSystem().answers.push_back(kvwin::FileAnswer{}); }
-const std::vector<FileDialogRecord>& FileDialogs() { return kvwin::FileDialogSystem().records; }
+void QueueFileDialogCancel() { win32sim::FileDialogSystem().answers.push_back(win32sim::FileAnswer{}); }
+const std::vector<FileDialogRecord>& FileDialogs() { return win32sim::FileDialogSystem().records; }
 void ClearFileDialogs() {
-  kvwin::FileDialogSystem().records.clear();
-  kvwin::FileDialogSystem().answers.clear();
+  win32sim::FileDialogSystem().records.clear();
+  win32sim::FileDialogSystem().answers.clear();
 }
 
 }  // namespace desktop

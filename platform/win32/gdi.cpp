@@ -11,7 +11,7 @@
 #include "platform/win32/win32_system.h"
 #include "platform/win32/window.h"
 
-namespace kvwin {
+namespace win32sim {
 namespace {
 
 struct GdiState {
@@ -164,9 +164,9 @@ void FillDcRect(HDC handle, const RECT& rect, COLORREF color) {
 
 void ResetGdi() { Gdi() = GdiState{}; }
 
-}  // namespace kvwin
+}  // namespace win32sim
 
-using namespace kvwin;
+using namespace win32sim;
 
 HDC GetDC(HWND window) {
   if (!window) return AddDc(DcKind::Screen, nullptr);

@@ -11,7 +11,7 @@
 #include "platform/win32/surface.h"
 #include "platform/win32/win32_gdi.h"
 
-namespace kvwin {
+namespace win32sim {
 
 enum class DcKind { Window, Paint, Memory, Screen };
 
@@ -77,4 +77,4 @@ int GetDrawingObject(const GdiObject& object, int size, void* buffer);
 HGDIOBJ CurrentDrawingObject(const Dc& dc, UINT type);
 HGDIOBJ AddFontObject(const LOGFONTA& font);
 
-}  // namespace kvwin
+}  // namespace win32sim

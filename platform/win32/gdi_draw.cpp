@@ -27,7 +27,7 @@
 #include "platform/win32/win32_system.h"
 #include "platform/win32/window.h"
 
-namespace kvwin {
+namespace win32sim {
 namespace {
 
 constexpr COLORREF kBackgroundColour = 0x00FFFFFF;  // the DC's default background (white)
@@ -298,9 +298,9 @@ HGDIOBJ CurrentDrawingObject(const Dc& dc, UINT type) {
 
 HGDIOBJ AddFontObject(const LOGFONTA& font) { return AddGdiObject(NewFontObject(font)); }
 
-}  // namespace kvwin
+}  // namespace win32sim
 
-using namespace kvwin;
+using namespace win32sim;
 
 HGDIOBJ GetStockObject(int object) {
   if (object < 0 || object >= kStockCount) return nullptr;

@@ -20,11 +20,11 @@ HFONT CreateFontIndirectA(const LOGFONTA* font) {
   }
   LOGFONTA copy = *font;
   copy.lfFaceName[LF_FACESIZE - 1] = '\0';
-  return static_cast<HFONT>(kvwin::AddFontObject(copy));
+  return static_cast<HFONT>(win32sim::AddFontObject(copy));
 }
 
 int GetDeviceCaps(HDC dc, int index) {
-  if (!kvwin::LookupDc(dc)) return 0;
+  if (!win32sim::LookupDc(dc)) return 0;
   switch (index) {
     case LOGPIXELSX:
     case LOGPIXELSY: return kPixelsPerInch;

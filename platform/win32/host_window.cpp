@@ -2,10 +2,10 @@
 #include "platform/win32/desktop.h"
 #include "platform/win32/window.h"
 
-namespace kvwin {
+namespace win32sim {
 namespace {
 
-constexpr char kHostClassName[] = "KvHostWindow";
+constexpr char kHostClassName[] = "HostWindow";
 
 LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(window, message, wParam, lParam);
@@ -19,32 +19,32 @@ void RegisterHostClass() {
                       LoadCursorA(nullptr, IDC_ARROW));
 }
 
-}  // namespace kvwin
+}  // namespace win32sim
 
 namespace desktop {
 
 HWND CreateHostWindow(int width, int height, int x, int y, const char* title) {
-  return CreateWindowExA(0, "KvHostWindow", title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y, width, height, nullptr,
+  return CreateWindowExA(0, "HostWindow", title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y, width, height, nullptr,
                          nullptr, nullptr, nullptr);
 }
 
-std::vector<HWND> TopLevelWindows() { return kvwin::TopLevelWindowsInOrder(); }
+std::vector<HWND> TopLevelWindows() { return win32sim::TopLevelWindowsInOrder(); }
 
 std::vector<HWND> ChildWindows(HWND parent) {
-  kvwin::Window* w = kvwin::LookupWindow(parent);
+  win32sim::Window* w = win32sim::LookupWindow(parent);
   return w ? w->children : std::vector<HWND>{};
 }
 
 std::string WindowClassName(HWND window) {
-  kvwin::Window* w = kvwin::LookupWindow(window);
+  win32sim::Window* w = win32sim::LookupWindow(window);
   return w ? w->windowClass->name : std::string();
 }
 
 std::string WindowText(HWND window) {
-  kvwin::Window* w = kvwin::LookupWindow(window);
+  win32sim::Window* w = win32sim::LookupWindow(window);
   return w ? w->text : std::string();
 }
 
-int LiveWindowCount() { return static_cast<int>(kvwin::WindowCount()); }
+int LiveWindowCount() { return static_cast<int>(win32sim::WindowCount()); }
 
 }  // namespace desktop

@@ -8,7 +8,7 @@
 #include "platform/win32/win32_system.h"
 #include "platform/win32/window.h"
 
-namespace kvwin {
+namespace win32sim {
 namespace {
 
 constexpr UINT kDefaultDoubleClickMs = 500;
@@ -249,9 +249,9 @@ void ResetInput() {
   for (auto& k : gKeyToggled) k.store(0);
 }
 
-}  // namespace kvwin
+}  // namespace win32sim
 
-using namespace kvwin;
+using namespace win32sim;
 
 HWND SetCapture(HWND window) {
   if (!LookupWindowOrFail(window)) return nullptr;

@@ -10,7 +10,7 @@
 #include "platform/win32/win32_system.h"
 #include "platform/win32/window.h"
 
-namespace kvwin {
+namespace win32sim {
 namespace {
 
 constexpr UINT kNoItem = 0xFFFFFFFFu;
@@ -152,9 +152,9 @@ void DestroyTree(HMENU handle, int depth) {
 
 void ResetMenus() { MenuSystem() = MenuState{}; }
 
-}  // namespace kvwin
+}  // namespace win32sim
 
-using namespace kvwin;
+using namespace win32sim;
 
 HMENU CreatePopupMenu() { return NewMenu(); }
 HMENU CreateMenu() { return NewMenu(); }
@@ -351,28 +351,28 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
 namespace desktop {
 
 void QueueMenuAnswer(UINT id) {
-  kvwin::MenuAnswer a;
-  a.kind = kvwin::MenuAnswer::Kind::Id;
+  win32sim::MenuAnswer a;
+  a.kind = win32sim::MenuAnswer::Kind::Id;
   a.id = id;
-  kvwin::MenuSystem().answers.push_back(a);
+  win32sim::MenuSystem().answers.push_back(a);
 }
 
 void QueueMenuAnswerByText(const std::vector<std::string>& path) {
-  kvwin::MenuAnswer a;
-  a.kind = kvwin::MenuAnswer::Kind::Path;
+  win32sim::MenuAnswer a;
+  a.kind = win32sim::MenuAnswer::Kind::Path;
   a.path = path;
-  kvwin::MenuSystem().answers.push_back(a);
+  win32sim::MenuSystem().answers.push_back(a);
 }
 
-void QueueMenuDismiss() { kvwin::MenuSystem().answers.push_back(kvwin::MenuAnswer{}); }
+void QueueMenuDismiss() { win32sim::MenuSystem().answers.push_back(win32sim::MenuAnswer{}); }
 
-const std::vector<MenuRecord>& Menus() { return kvwin::MenuSystem().records; }
+const std::vector<MenuRecord>& Menus() { return win32sim::MenuSystem().records; }
 
 void ClearMenus() {
-  kvwin::MenuSystem().records.clear();
-  kvwin::MenuSystem().answers.clear();
+  win32sim::MenuSystem().records.clear();
+  win32sim::MenuSystem().answers.clear();
 }
 
-int LiveMenuCount() { return static_cast<int>(kvwin::MenuSystem().menus.size()); }
+int LiveMenuCount() { return static_cast<int>(win32sim::MenuSystem().menus.size()); }
 
 }  // namespace desktop

@@ -9,7 +9,7 @@
 #include "platform/win32/win32_system.h"
 #include "platform/win32/window.h"
 
-namespace kvwin {
+namespace win32sim {
 namespace {
 
 struct PostedMessage {
@@ -87,9 +87,9 @@ void ResetMessageQueue() {
   q.messages.clear();
 }
 
-}  // namespace kvwin
+}  // namespace win32sim
 
-using namespace kvwin;
+using namespace win32sim;
 
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   Window* w = LookupWindowOrFail(window);

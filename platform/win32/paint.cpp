@@ -5,7 +5,7 @@
 #include "platform/win32/win32_system.h"
 #include "platform/win32/window.h"
 
-using namespace kvwin;
+using namespace win32sim;
 
 namespace {
 

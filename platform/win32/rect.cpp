@@ -12,7 +12,7 @@ BOOL SetRect(LPRECT rect, int left, int top, int right, int bottom) {
 
 BOOL SetRectEmpty(LPRECT rect) { return SetRect(rect, 0, 0, 0, 0); }
 
-BOOL IsRectEmpty(const RECT* rect) { return !rect || kvwin::RectIsEmpty(*rect) ? TRUE : FALSE; }
+BOOL IsRectEmpty(const RECT* rect) { return !rect || win32sim::RectIsEmpty(*rect) ? TRUE : FALSE; }
 
 BOOL PtInRect(const RECT* rect, POINT p) {
   return rect && p.x >= rect->left && p.x < rect->right && p.y >= rect->top && p.y < rect->bottom ? TRUE : FALSE;
@@ -33,13 +33,13 @@ BOOL IntersectRect(LPRECT out, const RECT* a, const RECT* b) {
     *out = RECT{0, 0, 0, 0};
     return FALSE;
   }
-  *out = kvwin::RectIntersection(*a, *b);
-  return kvwin::RectIsEmpty(*out) ? FALSE : TRUE;
+  *out = win32sim::RectIntersection(*a, *b);
+  return win32sim::RectIsEmpty(*out) ? FALSE : TRUE;
 }
 
 BOOL UnionRect(LPRECT out, const RECT* a, const RECT* b) {
   if (!out || !a || !b) return FALSE;
-  bool emptyA = kvwin::RectIsEmpty(*a), emptyB = kvwin::RectIsEmpty(*b);
+  bool emptyA = win32sim::RectIsEmpty(*a), emptyB = win32sim::RectIsEmpty(*b);
   if (emptyA && emptyB) {
     *out = RECT{0, 0, 0, 0};
     return FALSE;

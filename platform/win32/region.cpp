@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace kvwin {
+namespace win32sim {
 
 bool RectIsEmpty(const RECT& rect) { return rect.right <= rect.left || rect.bottom <= rect.top; }
 
@@ -113,4 +113,4 @@ RECT RegionBounds(const Region& region) {
   return b;
 }
 
-}  // namespace kvwin
+}  // namespace win32sim

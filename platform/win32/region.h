@@ -6,7 +6,7 @@
 
 #include "platform/win32/win32_window.h"
 
-namespace kvwin {
+namespace win32sim {
 
 struct Region {
   std::vector<RECT> rects;  // never overlapping, never empty
@@ -29,4 +29,4 @@ RECT RegionBounds(const Region& region);
 bool RectIsEmpty(const RECT& rect);
 RECT RectIntersection(const RECT& a, const RECT& b);
 
-}  // namespace kvwin
+}  // namespace win32sim

@@ -402,7 +402,7 @@ bool SaveRegistry(const std::string& path) {
   Registry& reg = Reg();
   std::lock_guard lock(reg.mutex);
   std::ostringstream os;
-  os << "; Kelvarine desktop registry\n";
+  os << "; desktop registry\n";
   for (const auto& r : reg.roots) WriteKey(os, r.name, *r.key);
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file << os.str();

@@ -15,16 +15,16 @@ namespace {
 // limited to `clip` (image coordinates). Later siblings lie below earlier ones, so the
 // siblings are drawn from the last to the first.
 void Compose(HWND h, int ox, int oy, const RECT& clip, desktop::WindowImage& image) {
-  kvwin::Window* w = kvwin::LookupWindow(h);
+  win32sim::Window* w = win32sim::LookupWindow(h);
   if (!w) return;
-  kvwin::Surface s = w->surface.View();
-  RECT area = kvwin::RectIntersection(clip, RECT{ox, oy, ox + s.width, oy + s.height});
-  if (kvwin::RectIsEmpty(area)) return;
+  win32sim::Surface s = w->surface.View();
+  RECT area = win32sim::RectIntersection(clip, RECT{ox, oy, ox + s.width, oy + s.height});
+  if (win32sim::RectIsEmpty(area)) return;
   for (int y = area.top; y < area.bottom; ++y)
     for (int x = area.left; x < area.right; ++x)
       image.pixels[static_cast<size_t>(y) * image.width + x] = *s.At(x - ox, y - oy) & 0x00FFFFFFu;
   for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
-    kvwin::Window* c = kvwin::LookupWindow(*it);
+    win32sim::Window* c = win32sim::LookupWindow(*it);
     if (!c || !(c->style & WS_VISIBLE)) continue;
     Compose(*it, ox + c->rect.left, oy + c->rect.top, area, image);
   }
@@ -46,21 +46,21 @@ namespace desktop {
 
 WindowImage CaptureWindow(HWND window) {
   WindowImage image;
-  kvwin::Window* w = kvwin::LookupWindow(window);
+  win32sim::Window* w = win32sim::LookupWindow(window);
   if (!w) return image;
-  image.width = kvwin::ClientWidth(*w);
-  image.height = kvwin::ClientHeight(*w);
+  image.width = win32sim::ClientWidth(*w);
+  image.height = win32sim::ClientHeight(*w);
   image.pixels.assign(static_cast<size_t>(image.width) * image.height, 0);
   Compose(window, 0, 0, RECT{0, 0, image.width, image.height}, image);
   return image;
 }
 
 COLORREF WindowPixel(HWND window, int x, int y) {
-  kvwin::Window* w = kvwin::LookupWindow(window);
-  if (!w || x < 0 || y < 0 || x >= kvwin::ClientWidth(*w) || y >= kvwin::ClientHeight(*w)) return CLR_INVALID;
+  win32sim::Window* w = win32sim::LookupWindow(window);
+  if (!w || x < 0 || y < 0 || x >= win32sim::ClientWidth(*w) || y >= win32sim::ClientHeight(*w)) return CLR_INVALID;
   WindowImage image;
-  image.width = kvwin::ClientWidth(*w);
-  image.height = kvwin::ClientHeight(*w);
+  image.width = win32sim::ClientWidth(*w);
+  image.height = win32sim::ClientHeight(*w);
   image.pixels.assign(static_cast<size_t>(image.width) * image.height, 0);
   Compose(window, 0, 0, RECT{x, y, x + 1, y + 1}, image);
   uint32_t p = image.pixels[static_cast<size_t>(y) * image.width + x];

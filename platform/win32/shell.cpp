@@ -2,7 +2,7 @@
 #include "platform/win32/desktop.h"
 #include "platform/win32/window.h"
 
-namespace kvwin {
+namespace win32sim {
 namespace {
 
 constexpr intptr_t kShellSuccess = 42;  // any value above 32 means success
@@ -25,30 +25,30 @@ std::string Text(LPCSTR text) { return text ? text : ""; }
 
 void ResetShell() { ShellSystem() = ShellState{}; }
 
-}  // namespace kvwin
+}  // namespace win32sim
 
 HINSTANCE ShellExecuteA(HWND owner, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT show) {
-  auto& s = kvwin::ShellSystem();
-  s.executes.push_back(desktop::ShellExecuteRecord{owner, kvwin::Text(operation), kvwin::Text(file),
-                                                   kvwin::Text(parameters), kvwin::Text(directory), show});
+  auto& s = win32sim::ShellSystem();
+  s.executes.push_back(desktop::ShellExecuteRecord{owner, win32sim::Text(operation), win32sim::Text(file),
+                                                   win32sim::Text(parameters), win32sim::Text(directory), show});
   return reinterpret_cast<HINSTANCE>(s.executeResult);
 }
 
 BOOL WinHelpA(HWND owner, LPCSTR helpFile, UINT command, ULONG_PTR data) {
-  auto& s = kvwin::ShellSystem();
-  s.helps.push_back(desktop::WinHelpRecord{owner, kvwin::Text(helpFile), command, data});
+  auto& s = win32sim::ShellSystem();
+  s.helps.push_back(desktop::WinHelpRecord{owner, win32sim::Text(helpFile), command, data});
   return s.helpResult;
 }
 
 namespace desktop {
 
-void SetShellExecuteResult(intptr_t result) { kvwin::ShellSystem().executeResult = result; }
-void SetWinHelpResult(BOOL result) { kvwin::ShellSystem().helpResult = result; }
-const std::vector<ShellExecuteRecord>& ShellExecutes() { return kvwin::ShellSystem().executes; }
-const std::vector<WinHelpRecord>& WinHelpCalls() { return kvwin::ShellSystem().helps; }
+void SetShellExecuteResult(intptr_t result) { win32sim::ShellSystem().executeResult = result; }
+void SetWinHelpResult(BOOL result) { win32sim::ShellSystem().helpResult = result; }
+const std::vector<ShellExecuteRecord>& ShellExecutes() { return win32sim::ShellSystem().executes; }
+const std::vector<WinHelpRecord>& WinHelpCalls() { return win32sim::ShellSystem().helps; }
 void ClearShellRecords() {
-  kvwin::ShellSystem().executes.clear();
-  kvwin::ShellSystem().helps.clear();
+  win32sim::ShellSystem().executes.clear();
+  win32sim::ShellSystem().helps.clear();
 }
 
 }  // namespace desktop

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-namespace kvwin {
+namespace win32sim {
 namespace {
 
 // Every editor repaint makes and drops a frame-sized bitmap. Fresh memory of that size costs
@@ -95,4 +95,4 @@ void PixelBufferCopyOverlap(const PixelBuffer& from, PixelBuffer& to) {
   for (int y = 0; y < h; ++y) std::memcpy(dst.At(0, y), src.At(0, y), sizeof(uint32_t) * static_cast<size_t>(w));
 }
 
-}  // namespace kvwin
+}  // namespace win32sim

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace kvwin {
+namespace win32sim {
 
 // What drawing sees: row 0 is the top row whatever the memory order.
 struct Surface {
@@ -47,4 +47,4 @@ bool PixelBufferAllocate(PixelBuffer& buffer, int width, int height, bool bottom
 // Copies the overlapping top-left part of `from` into `to`.
 void PixelBufferCopyOverlap(const PixelBuffer& from, PixelBuffer& to);
 
-}  // namespace kvwin
+}  // namespace win32sim

@@ -37,9 +37,9 @@ SystemState& State() {
 thread_local DWORD tLastError = 0;
 
 std::string DefaultFolderRoot() {
-  if (const char* env = std::getenv("KV_DESKTOP_ROOT"); env && *env) return env;
+  if (const char* env = std::getenv("WIN32SIM_DESKTOP_ROOT"); env && *env) return env;
   const char* tmp = std::getenv("TMPDIR");
-  return std::string(tmp && *tmp ? tmp : "/tmp") + "/kv-desktop-" + std::to_string(getuid());
+  return std::string(tmp && *tmp ? tmp : "/tmp") + "/win32sim-desktop-" + std::to_string(getuid());
 }
 
 bool MakeFolders(const std::string& path) {

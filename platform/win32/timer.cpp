@@ -8,7 +8,7 @@
 #include "platform/win32/win32_system.h"
 #include "platform/win32/window.h"
 
-namespace kvwin {
+namespace win32sim {
 namespace {
 
 constexpr UINT kMaxElapseMs = 0x7FFFFFFF;
@@ -88,9 +88,9 @@ void TimersWindowDestroyed(HWND window) {
 
 void ResetTimers() { Timers() = TimerState{}; }
 
-}  // namespace kvwin
+}  // namespace win32sim
 
-using namespace kvwin;
+using namespace win32sim;
 
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
   if (window && !LookupWindowOrFail(window)) return 0;

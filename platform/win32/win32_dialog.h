@@ -27,7 +27,7 @@ typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 // One control of a dialog description: position and size in dialog units, the window class
 // ("STATIC", "EDIT", "BUTTON"), its style bits and text. imageId names the image of a
 // bitmap static (SS_BITMAP); 0 otherwise.
-struct KvDialogItemTemplate {
+struct DialogItemTemplate {
   int id;
   const char* className;
   const char* text;
@@ -38,14 +38,14 @@ struct KvDialogItemTemplate {
 
 // A dialog description: the resource id DialogBoxParamA finds it by, caption, window style,
 // font (which sets the size of a dialog unit) and size in dialog units.
-struct KvDialogTemplate {
+struct DialogTemplate {
   int id;
   const char* caption;
   DWORD style;
   const char* fontFace;
   int fontPoints;
   short cx, cy;
-  const KvDialogItemTemplate* items;
+  const DialogItemTemplate* items;
   int itemCount;
 };
 
@@ -53,8 +53,8 @@ struct KvDialogTemplate {
 // with the same id. Modules add their descriptions when they load; the descriptions must stay
 // alive while the module is loaded. Resources belong to the module, so a desktop reset keeps
 // them.
-BOOL KvAddDialogResource(HINSTANCE module, const KvDialogTemplate* dialog);
-BOOL KvRemoveDialogResource(HINSTANCE module, int id);
+BOOL AddDialogResource(HINSTANCE module, const DialogTemplate* dialog);
+BOOL RemoveDialogResource(HINSTANCE module, int id);
 
 // Runs a modal dialog over `owner` (whose top-level window is disabled meanwhile). Answers
 // EndDialog's value, or -1 when the description is missing or the dialog could not be made.

@@ -14,7 +14,7 @@
 #include "platform/win32/desktop.h"
 #include "platform/win32/win32_system.h"
 
-namespace kvwin {
+namespace win32sim {
 namespace {
 
 constexpr int kDefaultScreenWidth = 1920;
@@ -335,9 +335,9 @@ void ResetWindows() {
   sys.systemClassesMade = false;
 }
 
-}  // namespace kvwin
+}  // namespace win32sim
 
-using namespace kvwin;
+using namespace win32sim;
 
 ATOM RegisterClassA(const WNDCLASSA* wndClass) {
   if (!wndClass) {

@@ -11,7 +11,7 @@
 #include "platform/win32/surface.h"
 #include "platform/win32/win32_window.h"
 
-namespace kvwin {
+namespace win32sim {
 
 struct WindowClass {
   std::string name;
@@ -112,9 +112,9 @@ void ControlsWindowDestroyed(HWND window);
 void DialogsWindowDestroyed(HWND window);
 void ResetDialogs();
 
-}  // namespace kvwin
+}  // namespace win32sim
 
-namespace kvwin {
+namespace win32sim {
 
 // Class registration of the system's own windows, run once per fresh desktop.
 void RegisterControlClasses();
@@ -135,4 +135,4 @@ void ResetMenus();
 void ResetShell();
 void ResetFileDialogs();
 
-}  // namespace kvwin
+}  // namespace win32sim

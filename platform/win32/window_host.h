@@ -14,7 +14,7 @@ namespace desktop {
 void SetScreenSize(int width, int height);
 
 // A visible top-level window such as a host application gives a plug-in to open its editor
-// in: client area `width` x `height` at screen point (x, y). Its class is "KvHostWindow".
+// in: client area `width` x `height` at screen point (x, y). Its class is "HostWindow".
 HWND CreateHostWindow(int width, int height, int x = 100, int y = 80, const char* title = "Host");
 
 // Runs the message loop until it is idle: delivers the posted messages, fires timers that are

@@ -4,10 +4,22 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
-#include "common/util/VnGlobals.h"
-#include "gui/CwSharedResources.h"
 #include "platform/win32/desktop.h"
+
+namespace {
+
+std::vector<void (*)()>& LayerResets() {
+  static std::vector<void (*)()> resets;
+  return resets;
+}
+
+void ResetLayers() {
+  for (void (*reset)() : LayerResets()) reset();
+}
+
+}  // namespace
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "kvtest-XXXXXX").string();
@@ -19,18 +31,17 @@ TempDir::~TempDir() {
   if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
 }
 
+void AddDesktopTestReset(void (*reset)()) { LayerResets().push_back(reset); }
+
 void DesktopTest::SetUp() {
   desktop::Reset();
-  ResetGlobalsForTests();
-  // A fresh desktop has new GDI objects and cursor handles.
-  CwResetGuiStateForTests();
+  ResetLayers();
   desktop::SetFolderRoot(root_.path());
 }
 
 void DesktopTest::TearDown() {
-  CwResetGuiStateForTests();
+  ResetLayers();
   desktop::Reset();
-  ResetGlobalsForTests();
 }
 
 std::string ReadFileBytes(const std::string& path) {

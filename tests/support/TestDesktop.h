@@ -21,6 +21,10 @@ class TempDir {
   std::string path_;
 };
 
+// A fresh desktop for each test. What a layer above the window system keeps between tests
+// (its globals, its shared GDI objects) is made fresh with it: that layer's test support adds
+// a reset (AddDesktopTestReset), which runs after the desktop's reset in SetUp and before it in
+// TearDown.
 class DesktopTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -28,6 +32,10 @@ class DesktopTest : public ::testing::Test {
 
   TempDir root_;
 };
+
+// Called from static initialisation; the resets run in the order added and must not depend on
+// each other.
+void AddDesktopTestReset(void (*reset)());
 
 // Whole-file helpers for tests that check bytes on disk.
 std::string ReadFileBytes(const std::string& path);

@@ -17,14 +17,14 @@ constexpr int kTestDialogId = 900;
 constexpr int kNameEdit = 1000;
 constexpr int kApplyButton = 1001;
 
-const KvDialogItemTemplate kItems[] = {
+const DialogItemTemplate kItems[] = {
     {-1, "STATIC", "Name:", SS_LEFT | WS_VISIBLE, 8, 8, 60, 10, 0},
     {kNameEdit, "EDIT", "", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_VISIBLE, 8, 20, 100, 14, 0},
     {kApplyButton, "BUTTON", "Apply", BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE | WS_DISABLED, 8, 40, 40, 14, 0},
     {IDOK, "BUTTON", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 60, 40, 40, 14, 0},
     {IDCANCEL, "BUTTON", "Cancel", BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 110, 40, 40, 14, 0},
 };
-const KvDialogTemplate kTestDialog = {
+const DialogTemplate kTestDialog = {
     kTestDialogId, "Name It", WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_CENTER, "MS Sans Serif", 8, 160, 60,
     kItems,        5};
 
@@ -72,12 +72,12 @@ class DialogTest : public DesktopTest {
   void SetUp() override {
     DesktopTest::SetUp();
     gSeen = Seen{};
-    ASSERT_TRUE(KvAddDialogResource(nullptr, &kTestDialog));
+    ASSERT_TRUE(AddDialogResource(nullptr, &kTestDialog));
     host_ = desktop::CreateHostWindow(400, 300);
     gSeen.owner = host_;
   }
   void TearDown() override {
-    KvRemoveDialogResource(nullptr, kTestDialogId);
+    RemoveDialogResource(nullptr, kTestDialogId);
     DesktopTest::TearDown();
   }
   INT_PTR Run(LPARAM param = 0) {
