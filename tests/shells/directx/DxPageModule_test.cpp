@@ -11,7 +11,7 @@
 #include "effect/KelvarineDesc.h"
 #include "platform/com/in_process_servers_host.h"
 #include "platform/win32/desktop.h"
-#include "tests/shells/directx/DxModuleHost.h"
+#include "tests/shells/directx/DxModulePageFixture.h"
 #include "tests/shells/vst/VstProbeEditor.h"
 
 namespace {
@@ -20,49 +20,12 @@ using dxhost::AudioType;
 
 const std::string kProbeModule = KV_DX_PROBE_MODULE;
 
-template <typename T>
-T* Query(IUnknown* object, REFIID iid) {
-  T* result = nullptr;
-  return SUCCEEDED(object->QueryInterface(iid, reinterpret_cast<void**>(&result))) ? result : nullptr;
-}
-
-class DxPageModuleTest : public DxModuleTest {
+class DxPageModuleTest : public DxModulePageTest {
  protected:
   void SetUp() override {
-    DxModuleTest::SetUp();
-    checkedModules_.push_back(kProbeModule);
-    {
-      dxhost::ServerModule installer(kProbeModule);
-      ASSERT_TRUE(installer.IsLoaded()) << installer.Error();
-      ASSERT_EQ(installer.Register(), S_OK);
-    }
-    host_ = desktop::CreateHostWindow(900, 600);
-    // The host's graph: the filter made through COM between its source and sink.
-    ASSERT_EQ(CoCreateInstance(gKelvarineDesc.dxFilterClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
-                               reinterpret_cast<void**>(&filter_)),
-              S_OK);
-    graph_ = dxhost::MiniGraph::Create();
-    source_ = dxhost::SourceFilter::Create({format_});
-    sink_ = dxhost::SinkFilter::Create();
-    graph_->AddFilter(source_, u"source");
-    graph_->AddFilter(filter_, u"Kelvarine");
-    graph_->AddFilter(sink_, u"sink");
-    IPin* input = nullptr;
-    IPin* output = nullptr;
-    ASSERT_EQ(filter_->FindPin(u"Input", &input), S_OK);
-    ASSERT_EQ(filter_->FindPin(u"Output", &output), S_OK);
-    ASSERT_EQ(graph_->ConnectDirect(source_->OutputPin(), input, &format_), S_OK);
-    ASSERT_EQ(graph_->ConnectDirect(output, sink_->InputPin(), &format_), S_OK);
-    input->Release();
-    output->Release();
-    // The host hears the editor's gestures through its own callback.
-    hostUi_ = dxhost::UiCallbackLog::Create();
-    IMediaParamsSetUICallback* setCallback = Query<IMediaParamsSetUICallback>(filter_, IID_IMediaParamsSetUICallback);
-    ASSERT_NE(setCallback, nullptr);
-    ASSERT_EQ(setCallback->SetUICallback(hostUi_), S_OK);
-    setCallback->Release();
-    params_ = Query<IMediaParams>(filter_, IID_IMediaParams);
-    ASSERT_NE(params_, nullptr);
+    DxModulePageTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(Install(kProbeModule));
+    ASSERT_NO_FATAL_FAILURE(MakeGraph(AudioType(WAVE_FORMAT_IEEE_FLOAT, 2, 48000, 32)));
     // The module's log, read through a handle of the test's own.
     logModule_ = std::make_unique<dxhost::ServerModule>(kProbeModule);
     log_ = reinterpret_cast<const char* (*)()>(logModule_->Symbol("DxProbeLog"));
@@ -72,43 +35,12 @@ class DxPageModuleTest : public DxModuleTest {
   }
 
   void TearDown() override {
-    if (page_) page_->Release();
-    if (site_) site_->Release();
-    if (params_) params_->Release();
-    if (graph_) graph_->Stop();
-    if (sink_) sink_->Release();
-    if (source_) source_->Release();
-    if (filter_) {
-      IMediaParamsSetUICallback* setCallback = Query<IMediaParamsSetUICallback>(filter_, IID_IMediaParamsSetUICallback);
-      if (setCallback) {
-        setCallback->SetUICallback(nullptr);
-        setCallback->Release();
-      }
-      filter_->Release();
-    }
-    if (graph_) graph_->Release();
-    if (hostUi_) hostUi_->Release();
+    ReleaseHostObjects();
     logModule_.reset();
-    DxModuleTest::TearDown();
+    DxModulePageTest::TearDown();
   }
 
-  // The page the filter names, made through COM, given a site and the filter.
-  void OpenPage() {
-    ISpecifyPropertyPages* specify = Query<ISpecifyPropertyPages>(filter_, IID_ISpecifyPropertyPages);
-    ASSERT_NE(specify, nullptr);
-    CAUUID pages{};
-    ASSERT_EQ(specify->GetPages(&pages), S_OK);
-    specify->Release();
-    ASSERT_EQ(pages.cElems, 1u);
-    const CLSID pageClass = pages.pElems[0];
-    CoTaskMemFree(pages.pElems);
-    ASSERT_EQ(CoCreateInstance(pageClass, nullptr, CLSCTX_INPROC_SERVER, IID_IPropertyPage, reinterpret_cast<void**>(&page_)),
-              S_OK);
-    site_ = dxhost::PageSite::Create();
-    ASSERT_EQ(page_->SetPageSite(site_), S_OK);
-    IUnknown* objects[] = {filter_};
-    ASSERT_EQ(page_->SetObjects(1, objects), S_OK);
-  }
+  void OpenPage() { ASSERT_EQ(MakePage(), S_OK); }
 
   // The property frame takes the page down as a host does, and lets it go.
   void ClosePage() {
@@ -119,11 +51,6 @@ class DxPageModuleTest : public DxModuleTest {
     page_ = nullptr;
   }
 
-  HWND Editor() const {
-    const std::vector<HWND> children = desktop::ChildWindows(host_);
-    return children.size() == 1 ? children[0] : nullptr;
-  }
-  POINT At(int x, int y) const { return desktop::ScreenPoint(Editor(), x, y); }
   bool Logged(const std::string& line) const {
     std::istringstream lines(log_());
     for (std::string l; std::getline(lines, l);)
@@ -131,16 +58,6 @@ class DxPageModuleTest : public DxModuleTest {
     return false;
   }
 
-  const CMediaType format_ = AudioType(WAVE_FORMAT_IEEE_FLOAT, 2, 48000, 32);
-  HWND host_ = nullptr;
-  IBaseFilter* filter_ = nullptr;
-  IMediaParams* params_ = nullptr;
-  dxhost::MiniGraph* graph_ = nullptr;
-  dxhost::SourceFilter* source_ = nullptr;
-  dxhost::SinkFilter* sink_ = nullptr;
-  dxhost::UiCallbackLog* hostUi_ = nullptr;
-  dxhost::PageSite* site_ = nullptr;
-  IPropertyPage* page_ = nullptr;
   std::unique_ptr<dxhost::ServerModule> logModule_;
   const char* (*log_)() = nullptr;
   void (*clearLog_)() = nullptr;
@@ -206,20 +123,7 @@ TEST_F(DxPageModuleTest, ThePageKeepsTheModuleLoadedUntilItIsReleased) {
   IUnknown* objects[] = {nullptr};
   ASSERT_EQ(page_->SetObjects(0, objects), S_OK);
   // The host lets the filter go first; the page alone keeps the module.
-  graph_->Stop();
-  graph_->Release();
-  graph_ = nullptr;
-  sink_->Release();
-  sink_ = nullptr;
-  source_->Release();
-  source_ = nullptr;
-  params_->Release();
-  params_ = nullptr;
-  IMediaParamsSetUICallback* setCallback = Query<IMediaParamsSetUICallback>(filter_, IID_IMediaParamsSetUICallback);
-  setCallback->SetUICallback(nullptr);
-  setCallback->Release();
-  filter_->Release();
-  filter_ = nullptr;
+  ReleaseGraph();
   EXPECT_EQ(logModule_->CanUnloadNow(), S_FALSE);
   CoFreeUnusedLibraries();
   EXPECT_EQ(com::LoadedServers().size(), 1u);

@@ -10,7 +10,7 @@
 #include "effect/KvParamIndex.h"
 #include "platform/win32/desktop.h"
 #include "tests/shells/directx/DxGraphFixture.h"
-#include "tests/shells/directx/DxModuleHost.h"
+#include "tests/shells/directx/DxModulePageFixture.h"
 #include "tools/skin/KvSkinCatalog.h"
 #include "tools/skin/KvSkinMarker.h"
 
@@ -20,94 +20,24 @@ using dxhost::AudioType;
 
 const std::string kModule = KV_DIRECTX_MODULE;
 
-template <typename T>
-T* Query(IUnknown* object, REFIID iid) {
-  T* result = nullptr;
-  return SUCCEEDED(object->QueryInterface(iid, reinterpret_cast<void**>(&result))) ? result : nullptr;
-}
-
-class DxProductEditorTest : public DxModuleTest {
+class DxProductEditorTest : public DxModulePageTest {
  protected:
   void SetUp() override {
-    DxModuleTest::SetUp();
-    checkedModules_.push_back(kModule);
+    DxModulePageTest::SetUp();
     WriteRegistryString(gKelvarineInfo.settingsKey, "GuiPath", KV_IMAGE_DIR);
-    {
-      dxhost::ServerModule installer(kModule);
-      ASSERT_EQ(installer.Register(), S_OK);
-    }
-    host_ = desktop::CreateHostWindow(900, 600);
-    ASSERT_EQ(CoCreateInstance(gKelvarineDesc.dxFilterClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
-                               reinterpret_cast<void**>(&filter_)),
-              S_OK);
-    graph_ = dxhost::MiniGraph::Create();
-    source_ = dxhost::SourceFilter::Create({format_});
-    sink_ = dxhost::SinkFilter::Create();
-    source_->SetBufferFrames(256);
-    graph_->AddFilter(source_, u"source");
-    graph_->AddFilter(filter_, u"Kelvarine");
-    graph_->AddFilter(sink_, u"sink");
-    IPin* input = nullptr;
-    IPin* output = nullptr;
-    ASSERT_EQ(filter_->FindPin(u"Input", &input), S_OK);
-    ASSERT_EQ(filter_->FindPin(u"Output", &output), S_OK);
-    ASSERT_EQ(graph_->ConnectDirect(source_->OutputPin(), input, &format_), S_OK);
-    ASSERT_EQ(graph_->ConnectDirect(output, sink_->InputPin(), &format_), S_OK);
-    input->Release();
-    output->Release();
-    hostUi_ = dxhost::UiCallbackLog::Create();
-    IMediaParamsSetUICallback* setCallback = Query<IMediaParamsSetUICallback>(filter_, IID_IMediaParamsSetUICallback);
-    ASSERT_NE(setCallback, nullptr);
-    ASSERT_EQ(setCallback->SetUICallback(hostUi_), S_OK);
-    setCallback->Release();
-    params_ = Query<IMediaParams>(filter_, IID_IMediaParams);
-    ASSERT_NE(params_, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Install(kModule));
+    ASSERT_NO_FATAL_FAILURE(MakeGraph(AudioType(WAVE_FORMAT_IEEE_FLOAT, 2, 44100, 32), 256));
     ASSERT_EQ(graph_->Pause(), S_OK);
     ASSERT_EQ(graph_->Run(0), S_OK);
   }
 
-  void TearDown() override {
-    if (page_) page_->Release();
-    if (site_) site_->Release();
-    if (params_) params_->Release();
-    if (graph_) graph_->Stop();
-    if (sink_) sink_->Release();
-    if (source_) source_->Release();
-    if (filter_) {
-      IMediaParamsSetUICallback* setCallback = Query<IMediaParamsSetUICallback>(filter_, IID_IMediaParamsSetUICallback);
-      if (setCallback) {
-        setCallback->SetUICallback(nullptr);
-        setCallback->Release();
-      }
-      filter_->Release();
-    }
-    if (graph_) graph_->Release();
-    if (hostUi_) hostUi_->Release();
-    DxModuleTest::TearDown();
-  }
-
   HRESULT OpenPage() {
-    ISpecifyPropertyPages* specify = Query<ISpecifyPropertyPages>(filter_, IID_ISpecifyPropertyPages);
-    CAUUID pages{};
-    specify->GetPages(&pages);
-    specify->Release();
-    const CLSID pageClass = pages.pElems[0];
-    CoTaskMemFree(pages.pElems);
-    HRESULT hr = CoCreateInstance(pageClass, nullptr, CLSCTX_INPROC_SERVER, IID_IPropertyPage, reinterpret_cast<void**>(&page_));
+    const HRESULT hr = MakePage();
     if (FAILED(hr)) return hr;
-    site_ = dxhost::PageSite::Create();
-    page_->SetPageSite(site_);
-    IUnknown* objects[] = {filter_};
-    page_->SetObjects(1, objects);
     const RECT at{0, 0, 783, 465};
     return page_->Activate(host_, &at, FALSE);
   }
 
-  HWND Editor() const {
-    const std::vector<HWND> children = desktop::ChildWindows(host_);
-    return children.size() == 1 ? children[0] : nullptr;
-  }
-  POINT At(int x, int y) const { return desktop::ScreenPoint(Editor(), x, y); }
   // The image and frame whose marker the editor shows at (x, y); false for no marker.
   bool MarkerAt(int x, int y, int* id, int* frame) const {
     const COLORREF pixel = desktop::WindowPixel(Editor(), x, y);
@@ -133,16 +63,6 @@ class DxProductEditorTest : public DxModuleTest {
     }
   }
 
-  const CMediaType format_ = AudioType(WAVE_FORMAT_IEEE_FLOAT, 2, 44100, 32);
-  HWND host_ = nullptr;
-  IBaseFilter* filter_ = nullptr;
-  IMediaParams* params_ = nullptr;
-  dxhost::MiniGraph* graph_ = nullptr;
-  dxhost::SourceFilter* source_ = nullptr;
-  dxhost::SinkFilter* sink_ = nullptr;
-  dxhost::UiCallbackLog* hostUi_ = nullptr;
-  dxhost::PageSite* site_ = nullptr;
-  IPropertyPage* page_ = nullptr;
 };
 
 TEST_F(DxProductEditorTest, ThePageShowsTheChannelStripEditorWhoseMetersFollowTheStream) {
