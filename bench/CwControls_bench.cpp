@@ -8,13 +8,13 @@
 #include <string>
 
 #include "bench/BenchCounters.h"
+#include "bench/BenchEditorWindow.h"
 #include "gui/CwBitmap.h"
 #include "gui/CwEditText.h"
 #include "gui/CwFrame.h"
 #include "gui/CwGlyphWidths.h"
 #include "gui/CwKnob.h"
 #include "gui/CwSharedResources.h"
-#include "gui/CwWindowEvents.h"
 #include "platform/win32/desktop.h"
 #include "platform/win32/win32.h"
 
@@ -33,17 +33,6 @@ void MakeBitmap(CwBitmap* bitmap, int width, int height, Pixel pixel) {
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) pixels[(height - 1 - y) * width + x] = pixel(x, y);
   bitmap->Set(handle, width, height);
-}
-
-LRESULT CALLBACK EditorProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* frame = reinterpret_cast<CwFrame*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-  if (message == WM_ERASEBKGND) return 1;
-  CwEvent event;
-  if (frame && CwEventFromWindowMessage(message, wParam, lParam, nullptr, &event)) {
-    frame->Dispatch(&event);
-    return 0;
-  }
-  return DefWindowProcA(window, message, wParam, lParam);
 }
 
 // A frame with the product's knob (a 131-frame strip of partly transparent discs) and an
@@ -75,20 +64,10 @@ struct Editor {
     text = new CwEditText(&textRect, nullptr, nullptr, &kCwDisplayFontWidths, std::string(63, 'm').c_str(), 63);
     frame->AddChild(text);
 
-    WNDCLASSA wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = EditorProc;
-    wc.lpszClassName = "KvBenchControls";
-    RegisterClassA(&wc);
-    HWND host = desktop::CreateHostWindow(kWidth, kHeight);
-    window = CreateWindowExA(0, "KvBenchControls", "", WS_CHILD | WS_VISIBLE, 0, 0, kWidth, kHeight, host, nullptr,
-                             nullptr, nullptr);
-    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(frame));
-    frame->Open(window, nullptr, nullptr);
-    desktop::PumpMessages();
+    window = BenchOpenEditorWindow(frame, kWidth, kHeight);
   }
   ~Editor() {
-    SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+    BenchCloseEditorWindow(window);
     delete frame;
     CwResetGuiStateForTests();
     desktop::Reset();

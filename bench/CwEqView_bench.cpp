@@ -10,7 +10,9 @@
 
 #include <memory>
 
+#include "bench/BenchAdapterParams.h"
 #include "bench/BenchCounters.h"
+#include "bench/BenchEditorWindow.h"
 #include "common/VnFxHostC.h"
 #include "common/util/VnRegistry.h"
 #include "editor/CwDynPlot.h"
@@ -22,8 +24,6 @@
 #include "effect/VnKelvarinePluginC.h"
 #include "gui/CwBitmap.h"
 #include "gui/CwFrame.h"
-#include "gui/CwParamIFace.h"
-#include "gui/CwWindowEvents.h"
 #include "platform/win32/desktop.h"
 #include "platform/win32/win32.h"
 
@@ -32,35 +32,10 @@ namespace {
 constexpr int kEditorWidth = 783;
 constexpr int kEditorHeight = 465;
 
-// The editor's parameter side over the adapter, as a shell gives it; the analyser read answers
-// a fixed spectrum as if audio were running.
-class BenchParams : public CwParamIFace {
+// The analyser read answers a fixed spectrum, as if audio were running.
+class BenchParams : public BenchAdapterParams {
  public:
-  explicit BenchParams(VnFxHostC* adapter) : adapter_(adapter) {}
-  float GetValue(int index) override {
-    float value = 0.0f;
-    adapter_->GetParamValue(index, &value);
-    return value;
-  }
-  float GetDefaultValue(int) override { return 0.0f; }
-  void SetValue(int index, float value) override { adapter_->SetParamValue(index, value, 1); }
-  float GetNormalized(int index) override {
-    float value = 0.0f;
-    adapter_->GetNormalized(index, &value);
-    return value;
-  }
-  void SetNormalized(int index, float value) override { adapter_->SetNormalized(index, value, 1); }
-  void GetValueText(int index, char* buffer, int size) override { adapter_->GetParamText(index, buffer, size); }
-  void SetValueFromText(int, const char*) override {}
-  void GetParamName(int index, char* buffer, int size) override { adapter_->GetParamName(index, buffer, size); }
-  const char* GetPlugName() override { return "Kelvarine 5"; }
-  char* GetProgramName(char* buffer) override {
-    if (buffer) buffer[0] = 0;
-    return buffer;
-  }
-  void LoadFactoryPreset(int) override {}
-  VnPresetMgr* GetPresetMgr() override { return adapter_->GetPresetMgr(); }
-  VnfxC* GetEffect() override { return adapter_->GetEffect(); }
+  using BenchAdapterParams::BenchAdapterParams;
   int SendEffectMessage(int message, int a, int b, void* out, void* out2, float x) override {
     if (message == VnKV2MsgRtaRead) {
       auto* levels = static_cast<float*>(out);
@@ -68,26 +43,9 @@ class BenchParams : public CwParamIFace {
       *static_cast<int*>(out2) = 1;
       return 0;
     }
-    return adapter_->Message(message, a, b, out, out2, x);
+    return BenchAdapterParams::SendEffectMessage(message, a, b, out, out2, x);
   }
-  float GetSampleRate() override { return adapter_->GetSampleRate(); }
-  int GetNumInputs() override { return adapter_->GetNumInputs(); }
-  int GetNumOutputs() override { return adapter_->GetNumOutputs(); }
-
- private:
-  VnFxHostC* adapter_;
 };
-
-LRESULT CALLBACK EditorProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* frame = reinterpret_cast<CwFrame*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-  if (message == WM_ERASEBKGND) return 1;
-  CwEvent event;
-  if (frame && CwEventFromWindowMessage(message, wParam, lParam, nullptr, &event)) {
-    frame->Dispatch(&event);
-    return 0;
-  }
-  return DefWindowProcA(window, message, wParam, lParam);
-}
 
 struct Editor {
   Editor() {
@@ -117,32 +75,15 @@ struct Editor {
     CwRect dynRect{527, 237, 671, 390};
     dyn = new CwDynView(&dynRect);
     frame->AddChild(dyn);
-    WNDCLASSA wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = EditorProc;
-    wc.lpszClassName = "KvBenchEqFrame";
-    RegisterClassA(&wc);
-    HWND host = desktop::CreateHostWindow(kEditorWidth, kEditorHeight);
-    window = CreateWindowExA(0, "KvBenchEqFrame", "", WS_CHILD | WS_VISIBLE, 0, 0, kEditorWidth, kEditorHeight, host,
-                             nullptr, nullptr, nullptr);
-    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(frame));
-    frame->Open(window, params.get(), nullptr);
-    desktop::PumpMessages();
+    window = BenchOpenEditorWindow(frame, kEditorWidth, kEditorHeight, params.get());
   }
   ~Editor() {
-    SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+    BenchCloseEditorWindow(window);
     delete frame;
-    UnregisterClassA("KvBenchEqFrame", nullptr);
     desktop::Reset();
   }
 
-  void Notify(int code, int arg) {
-    CwEvent event{};
-    event.type = CwEventNotify;
-    event.code = code;
-    event.arg = arg;
-    frame->Dispatch(&event);
-  }
+  void Notify(int code, int arg) { BenchNotify(frame, code, arg); }
 
   std::unique_ptr<VnFxHostC> adapter;
   std::unique_ptr<BenchParams> params;

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "bench/BenchCounters.h"
+#include "bench/BenchEditorWindow.h"
 #include "gui/CwBitmap.h"
 #include "gui/CwDrawContext.h"
 #include "gui/CwFrame.h"
-#include "gui/CwWindowEvents.h"
 #include "platform/win32/desktop.h"
 #include "platform/win32/win32.h"
 
@@ -58,17 +58,6 @@ class BenchKnob : public CwCtlView {
   const CwBitmap* strip_;
 };
 
-LRESULT CALLBACK EditorProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* frame = reinterpret_cast<CwFrame*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-  if (message == WM_ERASEBKGND) return 1;
-  CwEvent event;
-  if (frame && CwEventFromWindowMessage(message, wParam, lParam, nullptr, &event)) {
-    frame->Dispatch(&event);
-    return 0;
-  }
-  return DefWindowProcA(window, message, wParam, lParam);
-}
-
 struct Editor {
   Editor() {
     desktop::Reset();
@@ -96,20 +85,10 @@ struct Editor {
         knobs.push_back(knob);
       }
     }
-    WNDCLASSA wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = EditorProc;
-    wc.lpszClassName = "KvBenchFrame";
-    RegisterClassA(&wc);
-    HWND host = desktop::CreateHostWindow(kEditorWidth, kEditorHeight);
-    window = CreateWindowExA(0, "KvBenchFrame", "", WS_CHILD | WS_VISIBLE, 0, 0, kEditorWidth, kEditorHeight, host,
-                             nullptr, nullptr, nullptr);
-    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(frame));
-    frame->Open(window, nullptr, nullptr);
-    desktop::PumpMessages();
+    window = BenchOpenEditorWindow(frame, kEditorWidth, kEditorHeight);
   }
   ~Editor() {
-    SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+    BenchCloseEditorWindow(window);
     delete frame;
     desktop::Reset();
   }

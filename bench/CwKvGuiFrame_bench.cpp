@@ -9,7 +9,9 @@
 #include <cmath>
 #include <memory>
 
+#include "bench/BenchAdapterParams.h"
 #include "bench/BenchCounters.h"
+#include "bench/BenchEditorWindow.h"
 #include "common/VnFxHostC.h"
 #include "common/util/VnRegistry.h"
 #include "editor/CwEqView.h"
@@ -19,8 +21,6 @@
 #include "effect/VnKV2Message.h"
 #include "effect/VnKelvarinePluginC.h"
 #include "effect/VnMeterReading.h"
-#include "gui/CwParamIFace.h"
-#include "gui/CwWindowEvents.h"
 #include "platform/win32/desktop.h"
 #include "platform/win32/win32.h"
 
@@ -29,35 +29,10 @@ namespace {
 constexpr int kEditorWidth = 783;
 constexpr int kEditorHeight = 465;
 
-// The editor's parameter side over the adapter; meter and analyser reads answer levels that
-// move with every read.
-class MovingMeterParams : public CwParamIFace {
+// Meter and analyser reads answer levels that move with every read.
+class MovingMeterParams : public BenchAdapterParams {
  public:
-  explicit MovingMeterParams(VnFxHostC* adapter) : adapter_(adapter) {}
-  float GetValue(int index) override {
-    float value = 0.0f;
-    adapter_->GetParamValue(index, &value);
-    return value;
-  }
-  float GetDefaultValue(int index) override { return gKelvarineDesc.factoryPresets[0].values[index]; }
-  void SetValue(int index, float value) override { adapter_->SetParamValue(index, value, 1); }
-  float GetNormalized(int index) override {
-    float value = 0.0f;
-    adapter_->GetNormalized(index, &value);
-    return value;
-  }
-  void SetNormalized(int index, float value) override { adapter_->SetNormalized(index, value, 1); }
-  void GetValueText(int index, char* buffer, int size) override { adapter_->GetParamText(index, buffer, size); }
-  void SetValueFromText(int, const char*) override {}
-  void GetParamName(int index, char* buffer, int size) override { adapter_->GetParamName(index, buffer, size); }
-  const char* GetPlugName() override { return gKelvarineDesc.name; }
-  char* GetProgramName(char* buffer) override {
-    if (buffer) buffer[0] = 0;
-    return buffer;
-  }
-  void LoadFactoryPreset(int) override {}
-  VnPresetMgr* GetPresetMgr() override { return adapter_->GetPresetMgr(); }
-  VnfxC* GetEffect() override { return adapter_->GetEffect(); }
+  using BenchAdapterParams::BenchAdapterParams;
   int SendEffectMessage(int message, int a, int b, void* out, void* out2, float x) override {
     if (message >= VnKV2MsgGateLevelMeter && message <= VnKV2MsgLimiterMeter) {
       const float wave = static_cast<float>(std::sin(0.37 * ++reads_));
@@ -77,27 +52,12 @@ class MovingMeterParams : public CwParamIFace {
       *static_cast<int*>(out2) = 1;
       return 0;
     }
-    return adapter_->Message(message, a, b, out, out2, x);
+    return BenchAdapterParams::SendEffectMessage(message, a, b, out, out2, x);
   }
-  float GetSampleRate() override { return adapter_->GetSampleRate(); }
-  int GetNumInputs() override { return adapter_->GetNumInputs(); }
-  int GetNumOutputs() override { return adapter_->GetNumOutputs(); }
 
  private:
-  VnFxHostC* adapter_;
   int reads_ = 0;
 };
-
-LRESULT CALLBACK EditorProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* frame = reinterpret_cast<CwFrame*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-  if (message == WM_ERASEBKGND) return 1;
-  CwEvent event;
-  if (frame && CwEventFromWindowMessage(message, wParam, lParam, nullptr, &event)) {
-    frame->Dispatch(&event);
-    return 0;
-  }
-  return DefWindowProcA(window, message, wParam, lParam);
-}
 
 struct Editor {
   explicit Editor(int analyser) {
@@ -108,33 +68,17 @@ struct Editor {
     adapter->Open();
     params = std::make_unique<MovingMeterParams>(adapter.get());
     frame = new CwKvGuiFrame();
-    WNDCLASSA wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = EditorProc;
-    wc.lpszClassName = "KvBenchEditor";
-    RegisterClassA(&wc);
-    HWND host = desktop::CreateHostWindow(kEditorWidth, kEditorHeight);
-    window = CreateWindowExA(0, "KvBenchEditor", "", WS_CHILD | WS_VISIBLE, 0, 0, kEditorWidth, kEditorHeight, host,
-                             nullptr, nullptr, nullptr);
-    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(frame));
-    frame->Open(window, params.get(), nullptr);
+    window = BenchOpenEditorWindow(frame, kEditorWidth, kEditorHeight, params.get());
     Notify(CwNotifyRefreshAll);
-    desktop::PumpMessages();
     UpdateWindow(window);
   }
   ~Editor() {
-    SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+    BenchCloseEditorWindow(window);
     delete frame;
-    UnregisterClassA("KvBenchEditor", nullptr);
     desktop::Reset();
   }
 
-  void Notify(int code) {
-    CwEvent event{};
-    event.type = CwEventNotify;
-    event.code = code;
-    frame->Dispatch(&event);
-  }
+  void Notify(int code) { BenchNotify(frame, code); }
 
   std::unique_ptr<VnFxHostC> adapter;
   std::unique_ptr<MovingMeterParams> params;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/BenchCounters.h"
+#include "bench/BenchEditorWindow.h"
 #include "common/util/VnRegistry.h"
 #include "effect/KelvarineDesc.h"
 #include "gui/CwBitmap.h"
@@ -24,7 +25,6 @@
 #include "gui/CwPeakIndicator.h"
 #include "gui/CwSharedResources.h"
 #include "gui/CwValidMeterVal.h"
-#include "gui/CwWindowEvents.h"
 #include "platform/win32/desktop.h"
 #include "platform/win32/win32.h"
 
@@ -67,17 +67,6 @@ bool WriteStrip(const std::string& path) {
   return std::fclose(file) == 0 && ok;
 }
 
-LRESULT CALLBACK EditorProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* frame = reinterpret_cast<CwFrame*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-  if (message == WM_ERASEBKGND) return 1;
-  CwEvent event;
-  if (frame && CwEventFromWindowMessage(message, wParam, lParam, nullptr, &event)) {
-    frame->Dispatch(&event);
-    return 0;
-  }
-  return DefWindowProcA(window, message, wParam, lParam);
-}
-
 struct Meters {
   Meters() {
     desktop::Reset();
@@ -110,19 +99,10 @@ struct Meters {
       frame->AddChild(readouts[i]);
     }
 
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = EditorProc;
-    wc.lpszClassName = "KvBenchMeters";
-    RegisterClassA(&wc);
-    HWND host = desktop::CreateHostWindow(kWidth, kHeight);
-    window = CreateWindowExA(0, "KvBenchMeters", "", WS_CHILD | WS_VISIBLE, 0, 0, kWidth, kHeight, host, nullptr,
-                             nullptr, nullptr);
-    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(frame));
-    frame->Open(window, nullptr, nullptr);
-    desktop::PumpMessages();
+    window = BenchOpenEditorWindow(frame, kWidth, kHeight);
   }
   ~Meters() {
-    SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+    BenchCloseEditorWindow(window);
     delete frame;
     CwResetGuiStateForTests();
     desktop::Reset();
