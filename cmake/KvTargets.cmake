@@ -24,6 +24,8 @@ endfunction()
 # The build writes every image the editor loads into this folder (target kv_images, tools/).
 set(KV_IMAGE_DIR ${PROJECT_BINARY_DIR}/images)
 
+include(GoogleTest)
+
 # One test program per test folder (tests/ mirrors the source folders), named after the folder:
 # test_<folder with "/" as "_">. Each links what its tests and helpers include: the libraries
 # under test and the test support of their layer (tests/CMakeLists.txt). Each is built after
@@ -44,8 +46,15 @@ function(kv_test name folder)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   target_compile_definitions(${name} PRIVATE "KV_IMAGE_DIR=\"${KV_IMAGE_DIR}/\"")
   add_dependencies(${name} kv_images)
-  set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  # Each case is a test of its own, so ctest spreads a program's cases over the cores (one
+  # program held one core for minutes under the sanitizers). The cases are listed when ctest
+  # runs, not at build time, so a build never runs a test program.
+  gtest_discover_tests(${name}
+    EXTRA_ARGS --gtest_brief=1
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES LABELS ${name})
 endfunction()
