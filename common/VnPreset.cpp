@@ -41,7 +41,8 @@ char* CopyText(const char* text) {
   return CopyText(text, std::strlen(text));
 }
 
-// One line of a file, of any length, with its line end; owned by the reader.
+// One line of a file, with its line end; owned by the reader. Lines are counted, and one
+// longer than a preset file's lines can be is refused before its buffer grows past that.
 class LineReader {
  public:
   explicit LineReader(FILE* file) : file_(file) {}
@@ -49,29 +50,40 @@ class LineReader {
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
-  enum Result { kLine, kEnd, kFailed };
+  enum Result { kLine, kEnd, kTooLong, kFailed };
 
-  // kEnd at the end of the file with nothing read; kFailed when the buffer cannot grow.
+  // kEnd at the end of the file with nothing read; kTooLong for a line of more than
+  // kPresetMaxLineLength characters before its line feed (the rest of it is left unread);
+  // kFailed when the buffer cannot grow.
   Result Next() {
     length_ = 0;
     int c;
     while ((c = std::getc(file_)) != EOF) {
+      if (c != '\n' && length_ == kPresetMaxLineLength) {
+        ++number_;
+        return kTooLong;
+      }
       if (!Put(static_cast<char>(c))) return kFailed;
       if (c == '\n') break;
     }
     if (c == EOF && length_ == 0) return kEnd;
+    ++number_;
     return Put(0) ? kLine : kFailed;
   }
 
   const char* Text() const { return line_; }
   // Characters before the terminator that Next stored.
   int Length() const { return length_ - 1; }
+  // The 1-based number of the line Next read last.
+  int Number() const { return number_; }
 
  private:
   bool Put(char c) {
     if (length_ == capacity_) {
-      if (capacity_ > INT_MAX / 2) return false;
-      int grown = capacity_ ? capacity_ * 2 : 256;
+      // Room for the longest line, its line feed and the terminator, and never more.
+      constexpr int kLargest = kPresetMaxLineLength + 2;
+      const int grown = capacity_ ? std::min(capacity_ * 2, kLargest) : 256;
+      if (grown <= capacity_) return false;
       char* bigger = static_cast<char*>(MemAlloc(grown));
       if (!bigger) return false;
       if (line_) std::memcpy(bigger, line_, static_cast<size_t>(length_));
@@ -87,6 +99,7 @@ class LineReader {
   char* line_ = nullptr;
   int length_ = 0;
   int capacity_ = 0;
+  int number_ = 0;
 };
 
 // The scanner collects what it consumes into its own buffer, so it must be able to hold a
@@ -350,34 +363,59 @@ void ClearPresetList(VnPresetList* list) {
   PresetListInit(list);
 }
 
-int ReadPresetFile(FILE* file, VnPresetList* list) {
-  if (!file || !list) return 0;
+namespace {
+
+// Ends a reading: where and why, for a caller that asked.
+int Stop(VnPresetReadStop* stop, VnPresetReadProblem problem, int line) {
+  if (stop) *stop = {problem, problem == kPresetReadComplete ? 0 : line};
+  return problem == kPresetReadComplete ? 1 : 0;
+}
+
+VnPresetReadProblem ProblemOf(LineReader::Result got, FILE* file) {
+  if (got == LineReader::kTooLong) return kPresetReadLongLine;
+  if (got == LineReader::kFailed || std::ferror(file)) return kPresetReadFailed;
+  return kPresetReadCutShort;
+}
+
+}  // namespace
+
+int ReadPresetFile(FILE* file, VnPresetList* list, VnPresetReadStop* stop) {
+  if (!file || !list) return Stop(stop, kPresetReadFailed, 0);
   LineReader reader(file);
   VnTextScanner scanner;
   for (;;) {
     LineReader::Result got = reader.Next();
-    if (got == LineReader::kEnd) return std::ferror(file) ? 0 : 1;
-    if (got == LineReader::kFailed || !FitScanner(scanner, reader.Length())) return 0;
+    if (got == LineReader::kEnd)
+      return Stop(stop, std::ferror(file) ? kPresetReadFailed : kPresetReadComplete, reader.Number() + 1);
+    if (got != LineReader::kLine) return Stop(stop, ProblemOf(got, file), reader.Number());
+    if (!FitScanner(scanner, reader.Length())) return Stop(stop, kPresetReadFailed, reader.Number());
     const char* line = reader.Text();
     if (line[0] == ';') continue;
     const char* cursor = line;
     scanner.SkipSpace(&cursor);
     if (!*cursor) continue;
-    if (!FirstWordIsPreset(scanner, line)) return 0;
+    const int headerLine = reader.Number();
+    if (!FirstWordIsPreset(scanner, line)) return Stop(stop, kPresetReadSyntax, headerLine);
 
     Header header;
-    if (!ParseHeader(scanner, line, &header)) return 0;
+    if (!ParseHeader(scanner, line, &header)) return Stop(stop, kPresetReadSyntax, headerLine);
     VnPreset* preset = NewPreset(header.name, header.plug, header.version, header.numParams);
-    if (!preset) return 0;
+    if (!preset) return Stop(stop, kPresetReadFailed, headerLine);
     int count = 0;
     while (count < preset->numParams) {
       got = reader.Next();
+      VnPresetReadProblem problem = kPresetReadComplete;
+      if (got != LineReader::kLine)
+        problem = ProblemOf(got, file);
+      else if (!FitScanner(scanner, reader.Length()))
+        problem = kPresetReadFailed;
+      else if (FirstWordIsPreset(scanner, reader.Text()))
+        problem = kPresetReadCutShort;
       // A preset cut short, by the end of the file or by the next header, is dropped: the
       // header holds no numbers, and taking the next preset's values would mix two presets.
-      if (got != LineReader::kLine || !FitScanner(scanner, reader.Length()) ||
-          FirstWordIsPreset(scanner, reader.Text())) {
+      if (problem != kPresetReadComplete) {
         DeletePreset(preset);
-        return 0;
+        return Stop(stop, problem, problem == kPresetReadCutShort ? headerLine : reader.Number());
       }
       TakeValues(scanner, reader.Text(), preset, &count);
     }
@@ -385,9 +423,29 @@ int ReadPresetFile(FILE* file, VnPresetList* list) {
   }
 }
 
+const char* PresetReadProblemText(VnPresetReadProblem problem) {
+  switch (problem) {
+    case kPresetReadComplete:
+      return "read to its end";
+    case kPresetReadSyntax:
+      return "not a preset header";
+    case kPresetReadCutShort:
+      return "a preset with fewer values than its header counts";
+    case kPresetReadLongLine:
+      return "a line longer than 1 MiB";
+    case kPresetReadFailed:
+    default:
+      return "a read error, or too little memory to read it";
+  }
+}
+
 int PresetIsWritable(const VnPreset* preset) {
   if (!preset || preset->numParams < 0 || preset->numParams > kPresetMaxParams) return 0;
   if (preset->numParams > 0 && !preset->values) return 0;
+  // The header's fixed text and two numbers take well under this much.
+  constexpr size_t kHeaderFrame = 128;
+  const size_t texts = std::strlen(preset->name ? preset->name : "") + std::strlen(preset->plug ? preset->plug : "");
+  if (texts > kPresetMaxLineLength - kHeaderFrame) return 0;
   return FormOf(preset->name, TextForm::kQuoted) != TextForm::kNone &&
          FormOf(preset->plug, TextForm::kBare) != TextForm::kNone;
 }

@@ -67,15 +67,39 @@ int PresetListCountOfPlug(const VnPresetList* list, const char* plug);
 // Deletes every preset and empties the list.
 void ClearPresetList(VnPresetList* list);
 
+// A preset file's line holds at most this many characters before its line feed. Written lines
+// are short (a header and six numbers); a longer one is no preset text, and the reader's
+// memory stays bounded by it.
+inline constexpr int kPresetMaxLineLength = 1 << 20;
+
+// Why the reading of a preset file stopped.
+enum VnPresetReadProblem {
+  kPresetReadComplete,   // the end of the file, cleanly
+  kPresetReadSyntax,     // a line that is no preset header where one must be, or a bad header
+  kPresetReadCutShort,   // a preset with fewer values than its header counts
+  kPresetReadLongLine,   // a line longer than kPresetMaxLineLength
+  kPresetReadFailed,     // the file reported a read error, or memory ran out
+};
+
+struct VnPresetReadStop {
+  VnPresetReadProblem problem;
+  // 1-based: the line the problem lies on; for a preset cut short, the line of its header.
+  // 0 when complete.
+  int line;
+};
+
 // Appends every complete preset of the file to list, in file order. 1 when the end of the
-// file is reached cleanly; 0 on a syntax error, an incomplete last preset or an allocation
-// failure (the presets read before it stay in the list). Lines may be of any length.
-int ReadPresetFile(FILE* file, VnPresetList* list);
+// file is reached cleanly; 0 on a syntax error, an incomplete last preset, a line longer than
+// kPresetMaxLineLength, a read error or an allocation failure (the presets read before it
+// stay in the list). stop, when given, says why and where the reading stopped.
+int ReadPresetFile(FILE* file, VnPresetList* list, VnPresetReadStop* stop = nullptr);
+// The problem in words, for a message: "a line longer than 1 MiB", ...
+const char* PresetReadProblemText(VnPresetReadProblem problem);
 
 // 1 when a preset with this name and plug can be written so that it reads back the same: each
 // text either holds no double quote or line feed (written quoted), or holds no comma, carriage
 // return or line feed and starts with neither white space nor a double quote (written bare);
-// and it has at most kPresetMaxParams values. Every preset the reader gives back is writable,
+// its header line fits kPresetMaxLineLength; and it has at most kPresetMaxParams values. Every preset the reader gives back is writable,
 // and reads back equal, values included.
 int PresetIsWritable(const VnPreset* preset);
 // Writes one preset. 0, with nothing written, when it is not writable or holds a value that

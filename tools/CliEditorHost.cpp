@@ -11,6 +11,7 @@
 #include "gui/CwWindowEvents.h"
 #include "platform/win32/desktop.h"
 #include "platform/win32/win32.h"
+#include "tools/CliReport.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ constexpr char kWindowClass[] = "KvCliEditorWindow";
 
 }  // namespace
 
-CliEditorHost::CliEditorHost(VnFxHostC& host) : host_(host) {}
+CliEditorHost::CliEditorHost(VnFxHostC& host, CliReport* report) : host_(host), report_(report) {}
 
 CliEditorHost::~CliEditorHost() {
   if (window_) {
@@ -73,6 +74,15 @@ bool CliEditorHost::Open(std::string* problem) {
   InvalidateRect(window_, nullptr, FALSE);
   UpdateWindow(window_);
   return true;
+}
+
+void CliEditorHost::Idle() {
+  if (!frame_ || !window_) return;
+  CwEvent idle{};
+  idle.type = CwEventNotify;
+  idle.code = CwNotifyIdle;
+  frame_->Dispatch(&idle);
+  UpdateWindow(window_);
 }
 
 LRESULT CALLBACK CliEditorHost::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -171,6 +181,8 @@ VnPresetMgr* CliEditorHost::GetPresetMgr() { return host_.GetPresetMgr(); }
 VnfxC* CliEditorHost::GetEffect() { return host_.GetEffect(); }
 
 int CliEditorHost::SendEffectMessage(int message, int a, int b, void* out, void* out2, float x) {
+  int result = 0;
+  if (report_ && report_->AnswerEditorRead(message, out, out2, &result)) return result;
   return host_.Message(message, a, b, out, out2, x);
 }
 

@@ -2,7 +2,7 @@
 // the plug-in's editor frame in a child window of a host window on the window stand-in, with
 // both editor interfaces over the effect host adapter (values, texts, presets, the effect's
 // messages; mouse capture and keyboard focus on the editor window). The host uses it to paint
-// the editor and write its picture. User-interface thread only.
+// the editor, give it its idle ticks and write its picture. User-interface thread only.
 #pragma once
 
 #include <string>
@@ -11,13 +11,15 @@
 #include "gui/CwParamIFace.h"
 #include "platform/win32/win32_window.h"
 
+class CliReport;
 class CwFrame;
 class VnFxHostC;
 
 class CliEditorHost : public CwParamIFace, public CwGuiHostIFace {
  public:
-  // host must be open and outlive this object.
-  explicit CliEditorHost(VnFxHostC& host);
+  // host must be open and outlive this object; so must report when given: the editor's reads
+  // of the meters and the analyser go to it first (CliReport::AnswerEditorRead).
+  explicit CliEditorHost(VnFxHostC& host, CliReport* report = nullptr);
   // Closes the editor, deletes the frame and the windows.
   ~CliEditorHost() override;
 
@@ -27,6 +29,8 @@ class CliEditorHost : public CwParamIFace, public CwGuiHostIFace {
   bool Open(std::string* problem);
   // The host window holding the editor; null before Open.
   HWND HostWindow() const { return hostWindow_; }
+  // One idle tick, as a shell's timer gives it: the editor polls its meters and analyser.
+  void Idle();
 
   // --- CwParamIFace ---
   float GetValue(int index) override;
@@ -61,6 +65,7 @@ class CliEditorHost : public CwParamIFace, public CwGuiHostIFace {
   LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
   VnFxHostC& host_;
+  CliReport* report_;
   CwFrame* frame_ = nullptr;
   HWND hostWindow_ = nullptr;
   HWND window_ = nullptr;

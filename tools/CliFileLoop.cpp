@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/CliBlockProcessor.h"
+#include "tools/CliFileChecks.h"
 
 namespace {
 
@@ -71,9 +72,11 @@ CliFileLoopResult RunFileLoop(SNDFILE* in, const SF_INFO& inInfo, SNDFILE* out, 
       }
     }
   }
-  if (sf_error(in) != SF_ERR_NO_ERROR)
+  // A decoder that loses its way in a cut-short file says so as an error: the frames tell.
+  const bool lengthKnown = inInfo.frames != SF_COUNT_MAX;
+  if (lengthKnown && result.frames < inInfo.frames)
+    result.error = CliCutShortMessage(settings.inputName, inInfo.frames, result.frames);
+  else if (sf_error(in) != SF_ERR_NO_ERROR || (lengthKnown && result.frames != inInfo.frames))
     result.error = "reading '" + settings.inputName + "' failed before its end";
-  else if (result.frames != inInfo.frames && inInfo.frames != SF_COUNT_MAX)
-    result.error = "'" + settings.inputName + "' ended early";
   return result;
 }

@@ -29,6 +29,7 @@
 #include "platform/win32/win32_system.h"
 #include "tools/CliBlockProcessor.h"
 #include "tools/CliEditorHost.h"
+#include "tools/CliFileChecks.h"
 #include "tools/CliFileLoop.h"
 #include "tools/CliOutputFile.h"
 #include "tools/CliParamText.h"
@@ -56,8 +57,9 @@ const char* const kUsage =
     "\n"
     "Runs INPUT (WAV or FLAC, %2$d to %3$d Hz, mono or stereo) through the channel strip and\n"
     "writes OUTPUT (.wav: 32-bit float, .flac: 24-bit) at the input's sample rate and channel\n"
-    "count. The result replaces OUTPUT only when the whole file was processed. OUTPUT must not be\n"
-    "INPUT; an OUTPUT that is a symbolic link writes the file it points to.\n"
+    "count. The result replaces OUTPUT only when the whole file was processed; an INPUT that\n"
+    "holds fewer frames than its header declares is refused. OUTPUT must not be INPUT; an OUTPUT\n"
+    "that is a symbolic link writes the file it points to.\n"
     "\n"
     "  --preset NAME|NUMBER  a preset as --list-presets shows it: a factory preset or a user\n"
     "                        preset (default: factory preset 0); with --preset-file, one of\n"
@@ -70,13 +72,16 @@ const char* const kUsage =
     "                        parameters (its own VST module and the module's variants) takes\n"
     "                        --preset, --preset-file and NAME=VALUE as above, set through its\n"
     "                        parameters; for any other module --preset names one of its\n"
-    "                        programs (by name or number) and settings are refused. The\n"
+    "                        programs (by name or number) and settings are refused. A module\n"
+    "                        of one channel runs once for each channel of a stereo file. The\n"
     "                        meters and the analyser are reported without --vst only\n"
-    "  --editor-png FILE     opens the editor of the run's instance (after the preset and the\n"
-    "                        settings; after the file when one is processed), paints it and\n"
-    "                        writes its picture to FILE; without INPUT and OUTPUT only the\n"
-    "                        picture is made. The images come from \"GuiPath\" in the settings\n"
-    "                        file, else from the build's image folder\n"
+    "  --editor-png FILE     opens the editor of the run's instance after the preset and the\n"
+    "                        settings and, as a host shows it during playback, before the\n"
+    "                        file when one is processed; after the file it gives the editor an\n"
+    "                        idle tick, so its meters and analyser show the end of the run.\n"
+    "                        Then it paints the editor and writes its picture to FILE; without\n"
+    "                        INPUT and OUTPUT only the picture is made. The images come from\n"
+    "                        \"GuiPath\" in the settings file, else from the build's image folder\n"
     "  --block N             frames per process call, 1 to %4$d (default %5$d)\n"
     "  --home DIR            where the settings file, the application data and the user preset\n"
     "                        file live (default: $KV_HOME, else ~/.kelvarine5)\n"
@@ -348,9 +353,12 @@ class PresetCatalog {
     }
     VnPresetList read;
     PresetListInit(&read);
-    const int complete = ReadPresetFile(file, &read);
+    VnPresetReadStop stop{};
+    const int complete = ReadPresetFile(file, &read, &stop);
     std::fclose(file);
-    if (!complete) std::fprintf(err, "warning: '%s' could not be read to its end; using what was read\n", path.c_str());
+    if (!complete)
+      std::fprintf(err, "warning: '%s' line %d: %s; using the presets before it\n", path.c_str(), stop.line,
+                   PresetReadProblemText(stop.problem));
     for (VnPreset* p = read.head; p; p = p->next) {
       const float* values = Loadable(p);
       if (!values) {
@@ -626,6 +634,14 @@ bool OpenInput(const std::string& path, InputAudio* input, FILE* err) {
                  info.samplerate, kVnFxMinSampleRate, kVnFxMaxSampleRate);
     return false;
   }
+  // The audio library gives a cut-short WAV file the length it has; a cut-short FLAC file
+  // shows when its reading stops (CliFileLoop). Either is refused with the same message.
+  if (major != SF_FORMAT_FLAC) {
+    if (const long long missing = CliWavMissingFrames(path, info.frames); missing > 0) {
+      std::fprintf(err, "error: %s\n", CliCutShortMessage(path, info.frames + missing, info.frames).c_str());
+      return false;
+    }
+  }
   return true;
 }
 
@@ -773,14 +789,16 @@ bool SendValues(VnFxHostC& host, CliVstEffect& vst, const std::string& path, FIL
     float value = 0.0f;
     if (host.GetNormalized(i, &value) == VnFxOk && vst.GetParameter(i) != value) vst.SetParameter(i, value);
   }
-  for (int i = 0; i < host.GetParamCount(); ++i) {
-    float value = 0.0f;
-    if (host.GetNormalized(i, &value) != VnFxOk) continue;
-    const float held = vst.GetParameter(i);
-    if (std::fabs(held - value) > kTolerance) {
-      std::fprintf(err, "error: the VST module '%s' did not take the value of '%s' (sent %g, holds %g)\n", path.c_str(),
-                   DescribeParam(host, i).name.c_str(), value, held);
-      return false;
+  for (int instance = 0; instance < vst.InstanceCount(); ++instance) {
+    for (int i = 0; i < host.GetParamCount(); ++i) {
+      float value = 0.0f;
+      if (host.GetNormalized(i, &value) != VnFxOk) continue;
+      const float held = vst.GetParameter(i, instance);
+      if (std::fabs(held - value) > kTolerance) {
+        std::fprintf(err, "error: the VST module '%s' did not take the value of '%s' (sent %g, holds %g)\n",
+                     path.c_str(), DescribeParam(host, i).name.c_str(), value, held);
+        return false;
+      }
     }
   }
   return true;
@@ -837,51 +855,83 @@ void PointAtImages(const VnProductDesc* desc) {
   WriteRegistryString(desc->productInfo->settingsKey, "GuiPath", KV_IMAGE_DIR "/");
 }
 
-// Opens the editor of the run's instance (the module's, or the in-process one's), paints it
-// and writes what its window shows. The editor is closed again before the instance.
-bool WriteEditorPicture(VnFxHostC& host, CliVstEffect* vst, CliOutputFile& picture, const Options& o, FILE* out,
-                        FILE* err) {
-  PointAtImages(host.GetPlugin()->desc);
-  std::string problem;
-  std::unique_ptr<CliEditorHost> editor;
-  HWND window = nullptr;
-  if (vst) {
-    if (vst->OpenEditor(&problem)) window = vst->EditorHostWindow();
-  } else {
-    editor = std::make_unique<CliEditorHost>(host);
-    if (editor->Open(&problem)) window = editor->HostWindow();
+// The host's idle interval. After a file the editor gets one tick, the first poll a host
+// that played the file with the editor open would make: every reading covers the whole file.
+constexpr uint32_t kEditorIdleMs = 100;
+
+// The editor of the run's instance (the module's, or the in-process one's), open in a host
+// window from before the file is processed to its picture, as a host that shows the editor
+// during playback has it: the editor configures what it shows (the analyser) before the
+// audio. Closed before the instance.
+class RunEditor {
+ public:
+  RunEditor(VnFxHostC& host, CliVstEffect* vst, CliReport* report) : host_(host), vst_(vst), report_(report) {}
+  ~RunEditor() {
+    if (vst_) vst_->CloseEditor();
   }
-  if (!window) {
-    std::fprintf(err, "error: no picture of the editor: %s\n", problem.c_str());
-    return false;
+  RunEditor(const RunEditor&) = delete;
+  RunEditor& operator=(const RunEditor&) = delete;
+
+  bool Open(FILE* err) {
+    PointAtImages(host_.GetPlugin()->desc);
+    std::string problem;
+    if (vst_) {
+      if (vst_->OpenEditor(&problem)) window_ = vst_->EditorHostWindow();
+    } else {
+      inProcess_ = std::make_unique<CliEditorHost>(host_, report_);
+      if (inProcess_->Open(&problem)) window_ = inProcess_->HostWindow();
+    }
+    if (!window_) std::fprintf(err, "error: no picture of the editor: %s\n", problem.c_str());
+    return window_ != nullptr;
   }
-  // Whatever is still invalid is painted before the window is read.
-  desktop::PumpMessages();
-  const desktop::WindowImage image = desktop::CaptureWindow(window);
-  const int fd = picture.CreateTemporary(&problem);
-  if (fd < 0) {
-    std::fprintf(err, "error: %s\n", problem.c_str());
-    return false;
+
+  // After a file: the host's clock moves on by one idle interval and the editor gets its
+  // tick (a module's editor may take it from its own timer; the host's call then finds it
+  // done).
+  void IdleAfterFile() {
+    desktop::AdvanceClock(kEditorIdleMs);
+    if (inProcess_) inProcess_->Idle();
+    if (vst_) vst_->EditorIdle();
   }
-  close(fd);
-  if (!desktop::SaveWindowPng(window, picture.TemporaryPath())) {
-    picture.Discard();
-    std::fprintf(err, "error: cannot write the picture '%s'\n", o.editorPng.c_str());
-    return false;
+
+  // Paints whatever is still invalid and writes what the window shows.
+  bool WritePicture(CliOutputFile& picture, const Options& o, FILE* out, FILE* err) {
+    desktop::PumpMessages();
+    const desktop::WindowImage image = desktop::CaptureWindow(window_);
+    std::string problem;
+    const int fd = picture.CreateTemporary(&problem);
+    if (fd < 0) {
+      std::fprintf(err, "error: %s\n", problem.c_str());
+      return false;
+    }
+    close(fd);
+    if (!desktop::SaveWindowPng(window_, picture.TemporaryPath())) {
+      picture.Discard();
+      std::fprintf(err, "error: cannot write the picture '%s'\n", o.editorPng.c_str());
+      return false;
+    }
+    if (vst_) vst_->CloseEditor();
+    inProcess_.reset();
+    if (!picture.Commit(&problem)) {
+      std::fprintf(err, "error: %s\n", problem.c_str());
+      return false;
+    }
+    std::fprintf(out, "editor picture: %s (%d x %d)\n", o.editorPng.c_str(), image.width, image.height);
+    return true;
   }
-  if (vst) vst->CloseEditor();
-  editor.reset();
-  if (!picture.Commit(&problem)) {
-    std::fprintf(err, "error: %s\n", problem.c_str());
-    return false;
-  }
-  std::fprintf(out, "editor picture: %s (%d x %d)\n", o.editorPng.c_str(), image.width, image.height);
-  return true;
-}
+
+ private:
+  VnFxHostC& host_;
+  CliVstEffect* vst_;
+  CliReport* report_;
+  std::unique_ptr<CliEditorHost> inProcess_;
+  HWND window_ = nullptr;
+};
 
 // One run: the instance (in-process, or a VST 2 module's) opened at the input's rate and
-// layout, the preset and settings applied, the file processed, the report, then the editor's
-// picture. Without files only the picture is made, at the product's default rate in stereo.
+// layout, the preset and settings applied, the editor opened when a picture is asked for, the
+// file processed, the report, then the editor's idle tick and picture. Without files only the
+// picture is made, at the product's default rate in stereo.
 int ProcessFile(VnPluginC* plugin, CliReport* report, const Options& o, const HostEnvironment& env, FILE* out,
                 FILE* err) {
   const VnProductDesc* desc = plugin->desc;
@@ -952,10 +1002,13 @@ int ProcessFile(VnPluginC* plugin, CliReport* report, const Options& o, const Ho
   if (withFiles) {
     const std::string name = vst ? vst->Name() : desc->name ? desc->name : "effect";
     std::fprintf(out, "%s: %s -> %s\n", name.empty() ? "effect" : name.c_str(), o.input.c_str(), o.output.c_str());
-    const std::string layout =
-        vst ? "pins " + std::to_string(vst->ConnectedInputs()) + " in, " + std::to_string(vst->ConnectedOutputs()) +
-                  " out"
-            : std::string("I/O mode ") + ModeText(mode);
+    std::string layout = std::string("I/O mode ") + ModeText(mode);
+    if (vst) {
+      layout =
+          "pins " + std::to_string(vst->ConnectedInputs()) + " in, " + std::to_string(vst->ConnectedOutputs()) + " out";
+      if (vst->InstanceCount() > 1)
+        layout += " in each of " + std::to_string(vst->InstanceCount()) + " instances, one per channel";
+    }
     std::fprintf(out, "format: %d Hz, %d channel%s, %s, block %d, %s (%s s)\n", inInfo.samplerate, inInfo.channels,
                  inInfo.channels == 1 ? "" : "s", layout.c_str(), o.block,
                  CliPlural(static_cast<long long>(inInfo.frames), "frame").c_str(),
@@ -969,6 +1022,11 @@ int ProcessFile(VnPluginC* plugin, CliReport* report, const Options& o, const Ho
     if (vst && !SendValues(host, *vst, o.vst, err)) return kCliFailed;
   } else if (!ApplyProgram(*vst, o, desc, out, err)) {
     return kCliFailed;
+  }
+  std::unique_ptr<RunEditor> editor;
+  if (!o.editorPng.empty()) {
+    editor = std::make_unique<RunEditor>(host, vst.get(), report);
+    if (!editor->Open(err)) return kCliFailed;
   }
   if (vst) vst->Resume();
 
@@ -1003,9 +1061,12 @@ int ProcessFile(VnPluginC* plugin, CliReport* report, const Options& o, const Ho
     std::fprintf(out, "written: %s (%s, %s)\n", o.output.c_str(), CliPlural(run.frames, "frame").c_str(),
                  CliPlural(processor.OutputCount(), "channel").c_str());
   }
-  if (!o.editorPng.empty() && !WriteEditorPicture(host, vst.get(), picture, o, out, err)) {
-    if (withFiles) std::fprintf(err, "(%s was written)\n", o.output.c_str());
-    return kCliFailed;
+  if (editor) {
+    if (withFiles) editor->IdleAfterFile();
+    if (!editor->WritePicture(picture, o, out, err)) {
+      if (withFiles) std::fprintf(err, "(%s was written)\n", o.output.c_str());
+      return kCliFailed;
+    }
   }
   return kCliOk;
 }

@@ -8,8 +8,10 @@
 //
 // With --vst PATH the run's instance is a VST 2 module loaded by path and driven as a VST 2
 // host drives it (CliVstEffect); the in-process instance then only names, parses and converts
-// the values the module is sent. --editor-png FILE opens the instance's editor after the run
-// and writes its picture (in-process through CliEditorHost, or the module's own editor).
+// the values the module is sent; a module of one channel runs once per channel of a stereo
+// file. --editor-png FILE opens the instance's editor before the run, as a host that shows it
+// during playback, gives it an idle tick after the run and writes its picture (in-process
+// through CliEditorHost, or the module's own editor).
 //
 //   kelvarine5-cli [options] INPUT OUTPUT ["NAME=VALUE" ...]
 //   kelvarine5-cli --vst Kelvarine_5.so [options] INPUT OUTPUT ["NAME=VALUE" ...]

@@ -19,6 +19,12 @@ class CliReport {
   virtual void AfterBlock(VnFxHostC& host) = 0;
   // Once the output is written, after the latency line.
   virtual void Print(VnFxHostC& host, FILE* out) = 0;
+
+  // The run's editor, given its idle tick after the file, reads the effect's meters and
+  // analyser. The effect hands each such reading out once, and the report took them for its
+  // figures: it answers the editor's read of one with what the effect would have handed the
+  // editor had the report not read it, and true. false passes the message on to the effect.
+  virtual bool AnswerEditorRead(int /*message*/, void* /*data*/, void* /*out*/, int* /*result*/) { return false; }
 };
 
 // Report figures: "3 frames", "1 frame".

@@ -1,10 +1,13 @@
 // A VST 2 effect module run by the command-line host as a VST 2 host runs one: the module
-// loaded by path (dlopen), one instance made through its entry with the host callback of
-// vsthost::Host (version 2400, time info, automation and gestures), a channel layout chosen
-// from the module's canDo answers and told through the pin connections, then open, sample
-// rate, block size, resume, processReplacing block by block, suspend and close. The instance
-// is the run's block processor; its parameters, programs and editor are reached only through
-// the module's opcodes.
+// loaded by path (dlopen, after a check that the file is a whole object), an instance made
+// through its entry with the host callback of vsthost::Host (version 2400, time info,
+// automation and gestures), a channel layout chosen from the module's canDo answers and told
+// through the pin connections, then open, sample rate, block size, resume, processReplacing
+// block by block, suspend and close. A one-channel module on a stereo file runs as hosts run
+// mono plug-ins on a stereo track: one instance per channel, each sent the same parameters and
+// programs. The instances are the run's block processor; their parameters, programs and
+// editor are reached only through the module's opcodes (names, programs and the editor
+// through the first instance).
 #pragma once
 
 #include <memory>
@@ -24,16 +27,18 @@ class CliVstEffect : public CliBlockProcessor {
   CliVstEffect& operator=(const CliVstEffect&) = delete;
 
   // Loads the module at path and makes one instance. false with *problem ready to print: no
-  // such file, a file that is not a VST 2 module, a module that makes no instance, or one whose
-  // pins the host cannot serve.
+  // such file, a file cut short or not a VST 2 module, a module that makes no instance, or one
+  // whose pins the host cannot serve.
   bool Load(const std::string& path, std::string* problem);
 
-  // For a file of fileChannels channels (1 or 2): the layout, from the module's canDo answers
-  // in the order the in-process host chooses its I/O mode (mono: 1 in 1 out, 1 in 2 out,
-  // 2 in 2 out; stereo: 2 in 2 out, 1 in 2 out, 1 in 1 out), the first the module says yes to,
-  // else the first it does not refuse and has pins for. Then effOpen, the rate, the block size
-  // and the pin connections. The instance stays suspended until Resume. false with *problem
-  // when the module takes none of these layouts.
+  // For a file of fileChannels channels (1 or 2): the layout, from the module's canDo answers,
+  // the first the module says yes to, else the first it does not refuse and has pins for. A
+  // mono file: 1 in 1 out, 1 in 2 out, 2 in 2 out. A stereo file: 2 in 2 out, else one
+  // instance per channel in 1 in 1 out or 1 in 2 out (the first output is the channel's; the
+  // second goes nowhere), so no channel of the file is left out. Then, for every instance,
+  // effOpen, the rate, the block size and the pin connections. The instances stay suspended
+  // until Resume. false with *problem when the module takes none of these layouts or makes no
+  // further instance.
   bool Open(int fileChannels, float rate, int block, std::string* problem);
   // Resume: hosts read the latency here.
   void Resume();
@@ -52,11 +57,14 @@ class CliVstEffect : public CliBlockProcessor {
   // Every program's name, in order; asked by index, or by selecting each program when the
   // module does not answer that (the current program is selected again afterwards).
   std::vector<std::string> ProgramNames();
+  // Every instance.
   void SetProgram(int program);
   void SetParameter(int index, float normalized);
-  float GetParameter(int index);
+  float GetParameter(int index, int instance = 0);
+  // Pins connected on each instance, and how many instances run (after Open).
   int ConnectedInputs() const { return inputs_; }
   int ConnectedOutputs() const { return outputs_; }
+  int InstanceCount() const { return static_cast<int>(instances_.size()); }
   // Whether the module has an editor (effFlagsHasEditor).
   bool HasEditor() const;
 
@@ -66,29 +74,42 @@ class CliVstEffect : public CliBlockProcessor {
   bool OpenEditor(std::string* problem);
   // The host window holding the editor; null while closed.
   HWND EditorHostWindow() const { return editorParent_; }
+  // effEditIdle, as hosts send it while an editor is open.
+  void EditorIdle();
   void CloseEditor();
 
   // --- CliBlockProcessor ---
-  int InputCount() const override { return inputs_; }
-  int OutputCount() const override { return outputs_; }
-  // processReplacing (process onto zeroed outputs for a module without it); the pins the file
-  // does not feed get silence and outputs of their own. Always true.
+  // The file's channels for one instance per channel, else the first instance's pins.
+  int InputCount() const override;
+  int OutputCount() const override;
+  // processReplacing (process onto zeroed outputs for a module without it) on every instance;
+  // the pins the file does not feed get silence and outputs of their own. Always true.
   bool Process(float* const* inputs, float* const* outputs, int frames) override;
 
  private:
-  AEffect* Effect() const { return host_ ? host_->Effect() : nullptr; }
+  // One instance: its host side, the pointer arrays it is handed, and the buffers of the pins
+  // the file does not use.
+  struct Instance {
+    std::unique_ptr<vsthost::Host> host;
+    int firstChannel = 0;  // the file channel of its first pin
+    std::vector<float*> in;
+    std::vector<float*> out;
+    std::vector<std::vector<float>> spareIn;
+    std::vector<std::vector<float>> spareOut;
+  };
+
+  vsthost::Host* First() const { return instances_.empty() ? nullptr : instances_.front().host.get(); }
+  AEffect* Effect() const { return First() ? First()->Effect() : nullptr; }
+  void OpenInstance(Instance& instance, int block);
 
   std::unique_ptr<vsthost::Module> module_;
-  std::unique_ptr<vsthost::Host> host_;
+  VstPluginMainProc entry_ = nullptr;
+  std::vector<Instance> instances_;
   int inputs_ = 0;
   int outputs_ = 0;
+  bool perChannel_ = false;
   bool resumed_ = false;
   float rate_ = 44100.0f;
   VstTimeInfo time_{};
-  // Pointer arrays the module is handed, and the buffers of the pins the file does not use.
-  std::vector<float*> in_;
-  std::vector<float*> out_;
-  std::vector<std::vector<float>> spareIn_;
-  std::vector<std::vector<float>> spareOut_;
   HWND editorParent_ = nullptr;
 };

@@ -239,6 +239,78 @@ TEST(PresetFile, AnAbsurdCountAllocatesNothingLarge) {
   EXPECT_LT(gLargestRequest, 4096);
 }
 
+// Where and why a reading stops: the line of the problem (a cut-short preset's header line),
+// and lines up to the limit still read.
+TEST(PresetFile, SaysWhereAndWhyTheReadingStopped) {
+  const std::string header = "preset name = \"A\", plug = P, version = 1, numparam = ";
+  const std::string good = header + "1\r\n5\r\n";
+  const std::string limitLine(static_cast<size_t>(kPresetMaxLineLength) - 2, ' ');
+  const struct {
+    const char* what;
+    std::string text;
+    VnPresetReadProblem problem;
+    int line;
+    size_t presets;
+  } cases[] = {
+      {"a clean file", ";c\r\n" + good + good, kPresetReadComplete, 0, 2},
+      {"a word where a header must be", good + "\r\nhello\r\n", kPresetReadSyntax, 4, 1},
+      {"a key without =", good + "preset name \"B\"\r\n", kPresetReadSyntax, 3, 1},
+      {"the file ends inside the values", good + ";c\r\n" + header + "3\r\n1 2\r\n", kPresetReadCutShort, 4, 1},
+      {"a header inside the values", good + header + "3\r\n1\r\n" + good, kPresetReadCutShort, 3, 1},
+      {"a line one past the limit", good + std::string(static_cast<size_t>(kPresetMaxLineLength) + 1, 'x') + "\n",
+       kPresetReadLongLine, 3, 1},
+      {"zero bytes without a line end", good + std::string(3 << 20, '\0'), kPresetReadLongLine, 3, 1},
+      {"values on a line at the limit", header + "1\r\n7" + limitLine + "\r\n", kPresetReadComplete, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PresetList read;
+    MemFile file(c.text);
+    VnPresetReadStop stop{kPresetReadFailed, -1};
+    EXPECT_EQ(ReadPresetFile(file.get(), &read.list, &stop), c.problem == kPresetReadComplete ? 1 : 0);
+    EXPECT_EQ(stop.problem, c.problem) << PresetReadProblemText(stop.problem);
+    EXPECT_EQ(stop.line, c.line);
+    EXPECT_EQ(read.Items().size(), c.presets);
+  }
+}
+
+// An endless line (a device of zero bytes) is refused after the limit: the reader's largest
+// buffer is the longest line, not the file.
+TEST(PresetFile, AnEndlessLineTakesNoMoreThanTheLongestLine) {
+  FILE* zeros = std::fopen("/dev/zero", "rb");
+  ASSERT_NE(zeros, nullptr);
+  gLargestRequest = 0;
+  gMemAllocHook = RecordingAlloc;
+  PresetList read;
+  VnPresetReadStop stop{};
+  const int result = ReadPresetFile(zeros, &read.list, &stop);
+  gMemAllocHook = nullptr;
+  std::fclose(zeros);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(stop.problem, kPresetReadLongLine);
+  EXPECT_EQ(stop.line, 1);
+  EXPECT_STREQ(PresetReadProblemText(stop.problem), "a line longer than 1 MiB");
+  EXPECT_LE(gLargestRequest, kPresetMaxLineLength + 2);
+}
+
+// A preset is written only when it reads back: its header line must fit the reader's limit.
+TEST(PresetFile, AHeaderBeyondTheLineLimitIsNotWritten) {
+  const std::string longest(static_cast<size_t>(kPresetMaxLineLength) - 200, 'n');
+  VnPreset* fits = MakePreset(longest.c_str(), "Kelvarine 5", 547, {1});
+  EXPECT_EQ(PresetIsWritable(fits), 1);
+  MemFile file;
+  ASSERT_EQ(WritePreset(file.get(), fits), 1);
+  PresetList read;
+  MemFile back(file.Bytes());
+  EXPECT_EQ(ReadPresetFile(back.get(), &read.list), 1);
+  ASSERT_EQ(read.Items().size(), 1u);
+  EXPECT_EQ(read.Items()[0]->name, longest);
+  VnPreset* tooLong = MakePreset((longest + std::string(200, 'n')).c_str(), "Kelvarine 5", 547, {1});
+  EXPECT_EQ(PresetIsWritable(tooLong), 0);
+  DeletePreset(fits);
+  DeletePreset(tooLong);
+}
+
 TEST(PresetFile, RefusesWhatCannotBeReadBack) {
   // Texts that neither form carries: no reader ever gives them back.
   const struct {

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cmath>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -174,6 +175,15 @@ std::vector<std::string> LeftoverTemporaries(const std::string& folder, const st
   return found;
 }
 
+// Sets the length a WAV file's data chunk declares.
+bool SetWavDataSize(const std::string& path, uint32_t size) {
+  std::string bytes = ReadFileBytes(path);
+  const size_t at = bytes.find("data");
+  if (at == std::string::npos || at + 8 > bytes.size()) return false;
+  for (int i = 0; i < 4; ++i) bytes[at + 4 + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+  return WriteFileBytes(path, bytes);
+}
+
 // Every command line either does what it says or refuses with a message and changes nothing:
 // the exit code, a fragment of the report or the errors, and what OUTPUT holds afterwards.
 TEST_F(CliHostTest, CommandLinesDoWhatTheySayOrChangeNothing) {
@@ -198,8 +208,22 @@ TEST_F(CliHostTest, CommandLinesDoWhatTheySayOrChangeNothing) {
   std::filesystem::create_symlink("sub/target.wav", In("link.wav"));
   std::filesystem::create_symlink("sub/new.wav", In("dangling.wav"));
   const std::string nowhere = In("nowhere/out.wav");
+  // Files shorter than their headers say, a WAV whose header leaves its length open (as a
+  // recorder leaves it while it writes), and preset files with a line no preset file has.
+  ASSERT_TRUE(WriteAudio(In("short.wav"), Sines(48000, 2, 20000)));
+  ASSERT_TRUE(SetWavDataSize(In("short.wav"), 77777 * 2 * sizeof(float)));
+  ASSERT_TRUE(WriteAudio(In("short.flac"), Sines(48000, 2, 77777), SF_FORMAT_FLAC | SF_FORMAT_PCM_24));
+  std::filesystem::resize_file(In("short.flac"), std::filesystem::file_size(In("short.flac")) / 3);
+  ASSERT_TRUE(WriteAudio(In("open-length.wav"), in));
+  ASSERT_TRUE(SetWavDataSize(In("open-length.wav"), 0xFFFFFFFFu));
+  const std::string halfPreset =
+      "preset name = \"Half\", plug = Cli Test, version = 547, numparam = 5\r\n"
+      "-6 1000 0 1 0\r\n";
+  ASSERT_TRUE(WriteFileBytes(In("long-line.txt"), halfPreset + std::string(2 << 20, '7') + "\r\n"));
+  const std::string oneIn = std::string(KV_VST_CHANNEL_MODULE_DIR) + "/OneChannel_1in1out.so";
+  const std::string oneInTwoOut = std::string(KV_VST_CHANNEL_MODULE_DIR) + "/OneChannel_1in2out.so";
 
-  enum Holds { kKept, kAbsent, kAudio };
+  enum Holds { kKept, kAbsent, kAudio, kHalfALateEach };
   const struct {
     std::vector<std::string> args;  // INPUT and OUTPUT included
     int code;
@@ -256,6 +280,37 @@ TEST_F(CliHostTest, CommandLinesDoWhatTheySayOrChangeNothing) {
       {{"--preset", "2", input, out}, kCliFailed, "unknown preset '2'", out, kKept},
       {{"--preset-file", In("missing.txt"), input, out}, kCliFailed, "cannot open the preset file", out, kKept},
       {{input, In("out.mp3")}, kCliFailed, "must end in .wav or .flac", In("out.mp3"), kAbsent},
+      {{In("short.wav"), out},
+       kCliFailed,
+       "error: '" + In("short.wav") + "' ends early: its header declares 77777 frames, 20000 could be read " +
+           "(57777 missing)\n",
+       out,
+       kKept},
+      {{In("short.flac"), out}, kCliFailed, "' ends early: its header declares 77777 frames, ", out, kKept},
+      {{In("open-length.wav"), out}, kCliOk, "1000 frames", out, kAudio},
+      {{"--preset-file", "/dev/zero", input, out},
+       kCliFailed,
+       "warning: '/dev/zero' line 1: a line longer than 1 MiB; using the presets before it\n"
+       "error: '/dev/zero' holds no preset of Cli Test\n",
+       out,
+       kKept},
+      {{"--preset-file", In("long-line.txt"), input, out},
+       kCliOk,
+       "line 3: a line longer than 1 MiB; using the presets before it",
+       out,
+       kAudio,
+       -6.0},
+      // A module of one channel runs once for each channel of a stereo file.
+      {{"--vst", oneIn, input, out},
+       kCliOk,
+       "pins 1 in, 1 out in each of 2 instances, one per channel",
+       out,
+       kHalfALateEach},
+      {{"--vst", oneInTwoOut, input, out},
+       kCliOk,
+       "pins 1 in, 2 out in each of 2 instances, one per channel",
+       out,
+       kHalfALateEach},
       // The output: never the input, never a protected file; links are followed.
       {{input, input}, kCliFailed, "is the input file", input, kKept},
       {{input, In("link-to-in.wav")}, kCliFailed, Quoted(In("link-to-in.wav")) + " is the input file", input, kKept},
@@ -297,6 +352,16 @@ TEST_F(CliHostTest, CommandLinesDoWhatTheySayOrChangeNothing) {
         ASSERT_EQ(got.Frames(), in.Frames());
         const double gain = std::pow(10.0, c.gainDb / 20.0);
         for (long n : {0L, 100L, in.Frames() - 1}) EXPECT_NEAR(got.At(n, 1), in.At(n, 1) * gain, 1e-6) << n;
+        break;
+      }
+      case kHalfALateEach: {
+        // Each channel its own instance's: half of its own previous frame.
+        const Audio got = ReadAudio(c.output);
+        ASSERT_EQ(got.channels, 2);
+        ASSERT_EQ(got.Frames(), in.Frames());
+        for (int ch = 0; ch < 2; ++ch)
+          for (long n : {0L, 1L, 511L, 512L, 513L, in.Frames() - 1})
+            EXPECT_EQ(got.At(n, ch), n == 0 ? 0.0f : 0.5f * in.At(n - 1, ch)) << ch << " " << n;
         break;
       }
     }
@@ -654,6 +719,46 @@ TEST_F(CliProductTest, AFigureJustBelowZeroReadsZero) {
   ASSERT_EQ(r.code, kCliOk) << r.err;
   EXPECT_NE(r.out.find("Output         peak    0.0"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("-0.0"), std::string::npos) << r.out;
+}
+
+// The highest level the report gives a band ("     250 Hz   -40.1   -38.2"); NAN when absent.
+double HighestInBand(const std::string& report, const std::string& band) {
+  const std::string label = " " + band + " ";
+  const auto at = report.find(label, report.find("analyser"));
+  if (at == std::string::npos) return NAN;
+  double last = 0.0, highest = 0.0;
+  return std::sscanf(report.c_str() + at + label.size(), "%lf %lf", &last, &highest) == 2 ? highest : NAN;
+}
+
+// The report's analyser taps where the editor's does: before the EQ when the editor's settings
+// show the analyser there, else after it. A 12 dB EQ gain tells the two apart.
+TEST_F(CliProductTest, TheReportsAnalyserTapsWhereTheEditorsDoes) {
+  ASSERT_TRUE(WriteAudio(In("in.wav"), Sines(48000, 1, 48000)));
+  const struct {
+    DWORD shown;  // "KVRTAEnable"
+    DWORD pre;    // "KVRTAPre"
+    const char* header;
+    double belowAfterEq;  // dB the 250 Hz band lies below the run after the EQ
+  } cases[] = {
+      {0, 0, "analyser (dB, last frame and highest over ", 0.0},
+      {1, 1, "analyser before the EQ (dB, last frame and highest over ", 12.0},
+      {0, 1, "analyser (dB, last frame and highest over ", 0.0},
+      {1, 0, "analyser (dB, last frame and highest over ", 0.0},
+  };
+  double afterEq = NAN;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "shown " << c.shown << ", pre " << c.pre);
+    ASSERT_EQ(WriteRegistryDword(gPlugin->desc->productInfo->settingsKey, "KVRTAEnable", c.shown), 1);
+    ASSERT_EQ(WriteRegistryDword(gPlugin->desc->productInfo->settingsKey, "KVRTAPre", c.pre), 1);
+    ASSERT_TRUE(desktop::SaveRegistry(root_.path() + "/settings.reg"));
+    const CliRun r = Product({In("in.wav"), In("out.wav"), "EQ Gain=12", "Limiter Enable=Off"});
+    ASSERT_EQ(r.code, kCliOk) << r.err;
+    EXPECT_NE(r.out.find(c.header), std::string::npos) << r.out;
+    const double level = HighestInBand(r.out, "250 Hz");
+    ASSERT_FALSE(std::isnan(level)) << r.out;
+    if (std::isnan(afterEq)) afterEq = level;
+    EXPECT_NEAR(afterEq - level, c.belowAfterEq, 0.5);
+  }
 }
 
 TEST_F(CliProductTest, AMonoFileAndTheLists) {

@@ -2,6 +2,8 @@
 // editor's picture (--editor-png), against its own in-process runs of the product.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -69,18 +71,21 @@ TEST_F(CliVstTest, EachModuleSoundsAsTheInProcessRun) {
   const std::vector<std::string> choice = {"--preset",        "Very Nice 2-Mix Compress", "Comp1 Look=5 ms",
                                            "EQ3 Type=Vint HS", "EQ3 Width=1.2",           "Output Level=-3",
                                            "Limiter Enable=On"};
+  ASSERT_TRUE(WriteAudio(In("mono-right.wav"), stereo.Channel(1)));
   struct Case {
     const char* module;
     const char* input;
     const char* pins;
-    const char* reference;  // the in-process run's input
+    // The in-process run's input, or one mono input for each channel of the result.
+    std::vector<const char*> references;
   };
   const Case cases[] = {
-      {"Kelvarine_5.so", "stereo.wav", "pins 2 in, 2 out", "stereo.wav"},
-      {"Kelvarine_5.so", "mono.wav", "pins 1 in, 1 out", "mono.wav"},
-      {"Kelvarine_5_ExtSC.so", "stereo.wav", "pins 2 in, 2 out", "stereo.wav"},
-      // The mono variant takes one channel of a stereo file, as the in-process run of that channel.
-      {"Kelvarine_5_Mono.so", "stereo.wav", "pins 1 in, 1 out", "mono.wav"},
+      {"Kelvarine_5.so", "stereo.wav", "pins 2 in, 2 out", {"stereo.wav"}},
+      {"Kelvarine_5.so", "mono.wav", "pins 1 in, 1 out", {"mono.wav"}},
+      {"Kelvarine_5_ExtSC.so", "stereo.wav", "pins 2 in, 2 out", {"stereo.wav"}},
+      // The mono variant runs once per channel of a stereo file, each channel as the in-process
+      // run of that channel alone.
+      {"Kelvarine_5_Mono.so", "stereo.wav", " in each of 2 instances, one per channel", {"mono.wav", "mono-right.wav"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.module) + " " + c.input);
@@ -88,10 +93,29 @@ TEST_F(CliVstTest, EachModuleSoundsAsTheInProcessRun) {
     args.insert(args.end(), choice.begin(), choice.end());
     const CliRun vst = Product(args);
     ASSERT_EQ(vst.code, kCliOk) << vst.err;
-    args = {In(c.reference), In("in-process.wav")};
-    args.insert(args.end(), choice.begin(), choice.end());
-    const CliRun local = Product(args);
-    ASSERT_EQ(local.code, kCliOk) << local.err;
+    Audio want;
+    Audio reference;
+    CliRun local;
+    for (size_t r = 0; r < c.references.size(); ++r) {
+      args = {In(c.references[r]), In("in-process.wav")};
+      args.insert(args.end(), choice.begin(), choice.end());
+      local = Product(args);
+      ASSERT_EQ(local.code, kCliOk) << local.err;
+      const Audio part = ReadAudio(In("in-process.wav"));
+      const Audio source = ReadAudio(In(c.references[r]));
+      if (r == 0) {
+        want = Audio{part.rate, static_cast<int>(c.references.size()) * part.channels, {}};
+        reference = Audio{source.rate, want.channels, {}};
+        want.samples.resize(static_cast<size_t>(part.Frames() * want.channels));
+        reference.samples.resize(want.samples.size());
+      }
+      // Channel r of the result from the r-th run when there are several.
+      for (long n = 0; n < part.Frames(); ++n)
+        for (int ch = 0; ch < part.channels; ++ch) {
+          want.samples[static_cast<size_t>(n * want.channels + static_cast<int>(r) + ch)] = part.At(n, ch);
+          reference.samples[static_cast<size_t>(n * want.channels + static_cast<int>(r) + ch)] = source.At(n, ch);
+        }
+    }
 
     EXPECT_NE(vst.out.find("VST module: " + Module(c.module) + ": \"Kelvarine 5\" by \"Vornhelm, Inc.\""),
               std::string::npos)
@@ -105,12 +129,11 @@ TEST_F(CliVstTest, EachModuleSoundsAsTheInProcessRun) {
     EXPECT_NE(local.out.find("meters (dB"), std::string::npos) << local.out;
 
     const Audio got = ReadAudio(In("vst.wav"));
-    const Audio want = ReadAudio(In("in-process.wav"));
     ASSERT_EQ(got.channels, want.channels);
     ASSERT_EQ(got.Frames(), stereo.Frames());
     EXPECT_LT(LargestDifference(got, want), kSameSound);
     // Not the input passed through: the settings were heard.
-    EXPECT_GT(LargestDifference(got, ReadAudio(In(c.reference))), 0.05);
+    EXPECT_GT(LargestDifference(got, reference), 0.05);
   }
 }
 
@@ -180,12 +203,88 @@ TEST_F(CliVstTest, APictureAfterTheFileLeavesTheSoundAsItIs) {
   EXPECT_FALSE(vsthost::Module::IsInProcess(Module("Kelvarine_5.so")));
 }
 
+// Pixels that differ between two pictures of the same size inside a rectangle (right and
+// bottom excluded).
+int DifferingPixels(const PngPixels& a, const PngPixels& b, int left, int top, int right, int bottom) {
+  int count = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x)
+      count += a.pixels[static_cast<size_t>(y) * a.width + x] != b.pixels[static_cast<size_t>(y) * b.width + x];
+  return count;
+}
+
+// After a file the picture is the one a host that had the editor open shows at the end of
+// playback: the output bars, the peak read-outs and the compressor's gain reduction off rest,
+// and the analyser's bars when the editor's settings show it; in-process and through the
+// module alike. The same command without the file shows them at rest.
+TEST_F(CliVstTest, APictureAfterAFileShowsTheEndOfTheRun) {
+  ASSERT_TRUE(WriteAudio(In("in.wav"), Sines(44100, 2, 44100)));
+  struct Region {
+    const char* what;
+    int left, top, right, bottom;
+    bool analyser;  // shows only while the analyser is
+  };
+  const Region regions[] = {
+      {"peak read-outs", 698, 80, 763, 94, false},
+      {"output bars", 704, 104, 758, 273, false},
+      {"Comp1 gain reduction", 524, 136, 535, 209, false},
+      {"EQ display", 17, 47, 327, 252, true},
+  };
+  for (const DWORD analyserShown : {0u, 1u}) {
+    // The editor's setting as the settings file the runs load holds it.
+    ASSERT_EQ(WriteRegistryDword(gKelvarineInfo.settingsKey, "KVRTAEnable", analyserShown), 1);
+    ASSERT_TRUE(desktop::SaveRegistry(root_.path() + "/settings.reg"));
+    PngPixels afterRun[2];
+    for (const bool throughModule : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (throughModule ? "module" : "in-process") << ", analyser " << analyserShown);
+      std::vector<std::string> rest = {"--editor-png", In("rest.png"), "--preset", "Very Nice 2-Mix Compress"};
+      std::vector<std::string> run = {"--editor-png", In("run.png"), In("in.wav"),
+                                      In("out.wav"),  "--preset",    "Very Nice 2-Mix Compress"};
+      if (throughModule) {
+        rest.insert(rest.begin(), {"--vst", Module("Kelvarine_5.so")});
+        run.insert(run.begin(), {"--vst", Module("Kelvarine_5.so")});
+      }
+      CliRun r = Product(rest);
+      ASSERT_EQ(r.code, kCliOk) << r.err;
+      r = Product(run);
+      ASSERT_EQ(r.code, kCliOk) << r.err;
+      PngPixels atRest;
+      PngPixels& picture = afterRun[throughModule];
+      ASSERT_TRUE(ReadPngFile(In("rest.png"), &atRest));
+      ASSERT_TRUE(ReadPngFile(In("run.png"), &picture));
+      ASSERT_EQ(atRest.width, picture.width);
+      ASSERT_EQ(atRest.height, picture.height);
+      for (const Region& g : regions) {
+        const int differing = DifferingPixels(atRest, picture, g.left, g.top, g.right, g.bottom);
+        if (g.analyser && !analyserShown)
+          EXPECT_EQ(differing, 0) << g.what;
+        else
+          EXPECT_GT(differing, 0) << g.what;
+      }
+    }
+    // The module's sound lies about -115 dB from the in-process run's: at most the tip of a band
+    // near the floor may move by a row or two.
+    EXPECT_LT(DifferingPixels(afterRun[0], afterRun[1], 0, 0, afterRun[0].width, afterRun[0].height), 32)
+        << "analyser " << analyserShown;
+  }
+}
+
 // What cannot be run is refused before anything is written: a module that is not there, a
 // file that is no VST 2 module, a module that makes no instance, and pictures with nowhere
 // to go.
 TEST_F(CliVstTest, RefusalsWriteNothing) {
   ASSERT_TRUE(WriteAudio(In("in.wav"), Sines(44100, 2, 1000)));
   ASSERT_TRUE(WriteFileBytes(In("notes.txt"), "not a module\n"));
+  // Copies of the module cut short, and one whose program headers lie past its end: the loader
+  // would map them and die touching what is missing.
+  const std::string whole = ReadFileBytes(Module("Kelvarine_5.so"));
+  ASSERT_TRUE(WriteFileBytes(In("cut-5000.so"), whole.substr(0, 5000)));
+  ASSERT_TRUE(WriteFileBytes(In("cut-half.so"), whole.substr(0, whole.size() / 2)));
+  ASSERT_TRUE(WriteFileBytes(In("cut-20.so"), whole.substr(0, 20)));
+  std::string farHeaders = whole;
+  const uint64_t far = uint64_t{1} << 40;
+  std::memcpy(&farHeaders[32], &far, sizeof far);  // e_phoff of a 64-bit object
+  ASSERT_TRUE(WriteFileBytes(In("far-headers.so"), farHeaders));
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -202,6 +301,22 @@ TEST_F(CliVstTest, RefusalsWriteNothing) {
        "it has no VSTPluginMain entry"},
       {"a folder", {"--vst", KV_VST_MODULE_DIR, In("in.wav"), out}, kCliFailed, "is a folder, not a VST 2 module"},
       {"no instance", {"--vst", KV_VST_NULL_MODULE, In("in.wav"), out}, kCliFailed, "made no effect instance"},
+      {"the first 5000 bytes",
+       {"--vst", In("cut-5000.so"), In("in.wav"), out},
+       kCliFailed,
+       "is not a whole VST 2 module: the file has 5000 bytes, a segment of it reaches byte "},
+      {"the first half",
+       {"--vst", In("cut-half.so"), In("in.wav"), out},
+       kCliFailed,
+       ", a segment of it reaches byte "},
+      {"less than a header",
+       {"--vst", In("cut-20.so"), In("in.wav"), out},
+       kCliFailed,
+       "the file has 20 bytes, less than an ELF header (a copy cut short?)"},
+      {"program headers past the end",
+       {"--vst", In("far-headers.so"), In("in.wav"), out},
+       kCliFailed,
+       "its program headers reach byte 10995116"},
       {"picture into a folder", {"--editor-png", files_.path(), In("in.wav"), out}, kCliFailed, "is a folder"},
       {"picture over the output", {"--editor-png", out, In("in.wav"), out}, kCliFailed, "is OUTPUT"},
       {"picture over the input",
