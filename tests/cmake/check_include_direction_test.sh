@@ -33,6 +33,8 @@ cases=(
   'shells/directx/Page.cpp|#include "platform/com/stream_host.h"|product code uses no host face'
   'shells/vst/Effect.cpp|#include "shells/vst/VstModule.h"|pass'
   'shells/directx/Page.cpp|#include "shells/vst/VstModule.h"|a shell includes no other shell'
+  'shells/protools/Process.cpp|#include "shells/shared/CsParamHandover.h"|pass'
+  'shells/shared/Handover.cpp|#include "shells/vst/VstModule.h"|a shell includes no other shell'
 )
 
 for entry in "${cases[@]}"; do

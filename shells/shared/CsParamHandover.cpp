@@ -1,4 +1,4 @@
-#include "shells/vst/CsParamHandover.h"
+#include "shells/shared/CsParamHandover.h"
 
 #include <bit>
 
