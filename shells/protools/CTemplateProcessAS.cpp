@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <new>
 
 #include "common/VnFxHostC.h"
@@ -120,12 +121,10 @@ ComponentResult CTemplateProcessAS::GetLatency(short* latency) {
 
 ComponentResult CTemplateProcessAS::OffsetByLatency(int, int count, int* offset) {
   if (!offset) return kPtNoErr;
-  if (firstBlock_)
-    *offset = count;
-  else if (GetProcessKind() == kPtAudioSuite)
-    *offset = count + trimmed_;
-  else
-    *offset = count + latency_.load(std::memory_order_relaxed);
+  int64_t added = 0;
+  if (!firstBlock_) added = GetProcessKind() == kPtAudioSuite ? trimmed_ : latency_.load(std::memory_order_relaxed);
+  // Hours into a session the position nears the largest int: the answer stops there.
+  *offset = static_cast<int>(std::clamp<int64_t>(count + added, INT_MIN, INT_MAX));
   return kPtNoErr;
 }
 

@@ -40,7 +40,7 @@ class CTemplateProcessAS : public CTemplateProcess, public CEffectProcessAS {
   // The latency as 16 bits.
   ComponentResult GetLatency(short* latency) override;
   // *offset = count until the pass's first block, then count plus the samples the pass has
-  // removed (a real-time process: plus the latency).
+  // removed (a real-time process: plus the latency), limited to the range of int.
   ComponentResult OffsetByLatency(int arg, int count, int* offset) override;
   // Applies a parameter control's new value to the effect; the master bypass never reaches
   // the effect (the library hands its state to ProcessBlock). From another thread the value

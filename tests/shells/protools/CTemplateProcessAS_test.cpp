@@ -265,6 +265,39 @@ TEST_F(RtasAudioTest, OffsetByLatencyCountsWhatThePassRemoved) {
   EXPECT_EQ(offset(), 1000 + kDefaultLatency);
 }
 
+// Past the latency the answer stops at the largest int: no position wraps round to a negative
+// one, after an AudioSuite pass removed the latency or in real time with it.
+TEST_F(RtasAudioTest, OffsetByLatencyStopsAtTheLargestPosition) {
+  const struct {
+    const char* name;
+    int kind;
+  } processes[] = {{"AudioSuite after trimming", kPtAudioSuite}, {"real time with latency", kPtRealTime}};
+  const struct {
+    int count, offset;
+  } positions[] = {
+      {1000, 1000 + kDefaultLatency},
+      {INT_MAX - kDefaultLatency, INT_MAX},
+      {INT_MAX - kDefaultLatency + 1, INT_MAX},
+      {INT_MAX - 1, INT_MAX},
+      {INT_MAX, INT_MAX},
+      {INT_MIN, INT_MIN + kDefaultLatency},
+  };
+  for (const auto& p : processes) {
+    SCOPED_TRACE(p.name);
+    auto type = MakeType(p.kind, 0, 0);
+    auto instance = MakeInstance(*type);
+    CTemplateProcessAS& shell = Shell(*instance);
+    ASSERT_EQ(shell.BeginPass(0), kPtNoErr);
+    shell.Input(1)->count = 1024;
+    ptsim::Access::RenderBlock(shell);
+    for (const auto& at : positions) {
+      int out = 0;
+      EXPECT_EQ(shell.OffsetByLatency(0, at.count, &out), kPtNoErr);
+      EXPECT_EQ(out, at.offset) << at.count;
+    }
+  }
+}
+
 // A control that the host's automation thread sets between two blocks is heard in the second
 // block, with no idle call between; the adapter and the preset follow at the next idle.
 TEST_F(RtasAudioTest, AutomationFromTheHostsThreadIsHeardInTheNextBlock) {
