@@ -33,11 +33,7 @@ set(kv_exceptions
   "gui/CwPresetFrame.cpp|editor/CwAboutBox.h"
   "gui/CwPresetFrame.cpp|editor/CwHelpLinks.h"
   # The product's plug-in object creates the product editor.
-  "effect/VnKelvarinePluginC.cpp|editor/CwKvGuiFrame.h"
-  # The Pro Tools entry glue keeps the module handle where the framework reads it
-  # (gModuleInstance), as the platform's tests check; the other shells keep it from their own
-  # start-up.
-  "platform/protools/entry/PtModuleEntry.cpp|common/util/VnGlobals.h")
+  "effect/VnKelvarinePluginC.cpp|editor/CwKvGuiFrame.h")
 
 # Folders of product code: they call the platforms' API faces only, never a host face (the
 # headers through which tests and simulated hosts play the system, the user and the host).
