@@ -33,11 +33,7 @@ set(kv_exceptions
   "gui/CwPresetFrame.cpp|editor/CwAboutBox.h"
   "gui/CwPresetFrame.cpp|editor/CwHelpLinks.h"
   # The product's plug-in object creates the product editor.
-  "effect/VnKelvarinePluginC.cpp|editor/CwKvGuiFrame.h"
-  # The Pro Tools entry glue keeps the module handle where the framework reads it
-  # (gModuleInstance), as the platform's tests check; the other shells keep it from their own
-  # start-up.
-  "platform/protools/entry/PtModuleEntry.cpp|common/util/VnGlobals.h")
+  "effect/VnKelvarinePluginC.cpp|editor/CwKvGuiFrame.h")
 
 # Folders of product code: they call the platforms' API faces only, never a host face (the
 # headers through which tests and simulated hosts play the system, the user and the host).
@@ -105,9 +101,10 @@ foreach(file IN LISTS files)
     if(top IN_LIST kv_product_folders AND header MATCHES "^platform/.*(_host\\.h|/desktop\\.h)$")
       list(APPEND problems "${file} includes ${header}: product code uses no host face")
     endif()
+    # shells/shared holds what every shell may use; it includes no shell itself.
     if(folder MATCHES "^shells/([^/]+)")
       set(shell "${CMAKE_MATCH_1}")
-      if(header MATCHES "^shells/" AND NOT header MATCHES "^shells/${shell}/")
+      if(header MATCHES "^shells/" AND NOT header MATCHES "^shells/(${shell}|shared)/")
         list(APPEND problems "${file} includes ${header}: a shell includes no other shell")
       endif()
     endif()

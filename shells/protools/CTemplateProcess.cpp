@@ -79,6 +79,7 @@ CPluginControl* CTemplateProcess::MakeControl(int index) {
   float maxValue = 0.0f;
   effect->GetMin(mapped, &minValue);
   effect->GetMax(mapped, &maxValue);
+  paramMins_[static_cast<size_t>(index)] = minValue;
   const float defaultValue =
       desc->factoryPresets && desc->factoryPresetCount > 0 ? desc->factoryPresets[0].values[index] : minValue;
   const OSType id = index;
@@ -136,7 +137,7 @@ ComponentResult CTemplateProcess::SetUpEffect() {
   outputChannels = GetNumOutputs();
   for (int i = 0; i < host_->GetParamCount(); ++i)
     if (ComponentResult r = AddControl(MakeControl(i))) return r;
-  handOver_.Resize(GetNumControls() + 1);
+  handover_ = std::make_unique<CsParamHandover>(host_->GetParamCount());
 
   const int reset = host_->Reset();
   UpdateLatency();
@@ -155,11 +156,15 @@ void CTemplateProcess::UpdateLatency() {
   if (latency != latency_.load(std::memory_order_relaxed)) latency_.store(latency, std::memory_order_relaxed);
 }
 
+float CTemplateProcess::ControlUnits(int control) const {
+  const int index = control - 2;
+  if (IsSteppedParam(index))
+    return static_cast<float>(GetDiscreteValue(control)) + paramMins_[static_cast<size_t>(index)];
+  return static_cast<float>(GetContinuousValue(control));
+}
+
 void CTemplateProcess::ControlChanged(int control) {
-  if (!OnUserInterfaceThread()) {
-    handOver_.Mark(control, RtasControlHandOver::kShow);
-    return;
-  }
+  if (!OnUserInterfaceThread()) return;
   NotifyEditor(control - 2);
 }
 
@@ -176,10 +181,17 @@ void CTemplateProcess::NotifyFrame(int code, int arg) {
 
 void CTemplateProcess::Idle() {
   CEffectProcess::Idle();
-  handOver_.Drain([this](int control, uint8_t what) {
-    if (what & RtasControlHandOver::kApply) ApplyControl(control);
-    if (what & RtasControlHandOver::kShow) ControlChanged(control);
-  });
+  // The control's value now, not the one handed over: a control that the editor or another
+  // thread set again meanwhile ends where the library control stands.
+  if (handover_) {
+    handover_->Drain(
+        [](void* self, int index, float) {
+          auto* process = static_cast<CTemplateProcess*>(self);
+          process->ApplyControl(index + 2);
+          process->ControlChanged(index + 2);
+        },
+        this);
+  }
   if (!editorFrame_) return;
   const DWORD now = GetTickCount();
   // Unsigned difference: right across the clock's wrap at 2^32 ms.

@@ -6,11 +6,13 @@
 //
 // Threads. The thread that makes the process is the host's user-interface thread; the
 // adapter, the preset manager and the editor are used only there. The library runs the
-// control hooks on whatever thread a value came from: there they act at once, elsewhere (the
-// host's automation thread) they leave a mark that Idle takes on the user-interface thread
-// (RtasControlHandOver). The audio path (CTemplateProcessAS::ProcessBlock) only calls the
-// adapter's Process, which the adapter allows from the audio thread; the latency crosses as
-// one atomic word.
+// control hooks on whatever thread a value came from: there they act at once; elsewhere (the
+// host's automation thread) the control's value in units goes into a lock-free hand-over
+// (CsParamHandover), from which the audio path posts it to the DSP at the start of its next
+// block, and Idle applies the control's value through the adapter (preset record, latency)
+// and shows it in the editor. The audio path (CTemplateProcessAS::ProcessBlock) otherwise only
+// calls the adapter's Process, which the adapter allows from the audio thread; the latency
+// crosses as one atomic word.
 //
 // The editor. The library asks for the editor's size (which builds the editor frame), then
 // hands over a host window: the process makes its own child window in it (CTemplateWinUI),
@@ -28,7 +30,7 @@
 #include "platform/protools/CPluginControl.h"
 #include "platform/win32/win32_types.h"
 #include "shells/protools/ITemplateProcess.h"
-#include "shells/protools/RtasControlHandOver.h"
+#include "shells/shared/CsParamHandover.h"
 
 class ITemplateWinUI;
 class VnFxHostC;
@@ -61,11 +63,12 @@ class CTemplateProcess : public ITemplateProcess, public virtual CEffectProcess 
   // the master bypass, then one per parameter in index order; the latency is read last. When
   // the effect cannot be opened no control is made and the instance is refused.
   ComponentResult SetUpEffect() override;
-  // Tells the editor, on the user-interface thread.
+  // Tells the editor, on the user-interface thread; a value from another thread is shown when
+  // Idle takes it.
   void ControlChanged(int control) override;
-  // The library's idle, then the control hooks handed over from other threads; then, at most
-  // every kIdleIntervalMs, the open editor's idle notification, and a paint when the editor
-  // has views waiting to be drawn.
+  // The library's idle, then the controls whose values other threads handed over, applied and
+  // shown in the order they came; then, at most every kIdleIntervalMs, the open editor's idle
+  // notification, and a paint when the editor has views waiting to be drawn.
   void Idle() override;
 
   // --- Editor hooks ---
@@ -104,6 +107,9 @@ class CTemplateProcess : public ITemplateProcess, public virtual CEffectProcess 
   bool IsSteppedParam(int index) const;
   // The effect's latency, read again after a control was applied or the configuration changed.
   void UpdateLatency();
+  // Any thread: what parameter control's library control holds, in the parameter's units (a
+  // stepped control's step above the parameter's minimum).
+  float ControlUnits(int control) const;
   // The editor learns here that parameter index changed (user-interface thread only); the
   // frame refreshes the control bound to it.
   virtual void NotifyEditor(int index);
@@ -111,7 +117,8 @@ class CTemplateProcess : public ITemplateProcess, public virtual CEffectProcess 
   virtual CwFrame* NewEditorFrame();
 
   std::unique_ptr<VnFxHostC> host_;
-  RtasControlHandOver handOver_;
+  // Values of parameter controls set on other threads, by parameter index; made at set-up.
+  std::unique_ptr<CsParamHandover> handover_;
   // Samples; read by the audio path and the host's latency queries.
   std::atomic<int> latency_{0};
 
@@ -130,6 +137,8 @@ class CTemplateProcess : public ITemplateProcess, public virtual CEffectProcess 
   PtWindowRef hostWindow_ = 0;
   std::unique_ptr<ITemplateWinUI> windowUI_;
   std::array<PtStringList, kMaxParams> valueNames_;
+  // Each parameter's minimum at set-up, where its stepped control counts from.
+  std::array<float, kMaxParams> paramMins_{};
   CwFrame* editorFrame_ = nullptr;
   std::unique_ptr<VnRTASParamIFace> paramIFace_;
   std::unique_ptr<VnRTASGuiHostIFace> guiHostIFace_;

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <new>
 
 #include "common/VnFxHostC.h"
+#include "common/VnParam.h"
 #include "common/VnProductDesc.h"
 #include "common/VnfxC.h"
+#include "effect/dsp/Fx.h"
+#include "effect/dsp/FxParam.h"
 
 namespace {
 
@@ -117,34 +121,37 @@ ComponentResult CTemplateProcessAS::GetLatency(short* latency) {
 
 ComponentResult CTemplateProcessAS::OffsetByLatency(int, int count, int* offset) {
   if (!offset) return kPtNoErr;
-  if (firstBlock_)
-    *offset = count;
-  else if (GetProcessKind() == kPtAudioSuite)
-    *offset = count + trimmed_;
-  else
-    *offset = count + latency_.load(std::memory_order_relaxed);
+  int64_t added = 0;
+  if (!firstBlock_) added = GetProcessKind() == kPtAudioSuite ? trimmed_ : latency_.load(std::memory_order_relaxed);
+  // Hours into a session the position nears the largest int: the answer stops there.
+  *offset = static_cast<int>(std::clamp<int64_t>(count + added, INT_MIN, INT_MAX));
   return kPtNoErr;
 }
 
 void CTemplateProcessAS::ApplyControl(int control) {
   // Controls 0 and 1: the master bypass is the library's, which passes it to ProcessBlock.
-  if (control < 2 || !host_) return;
-  if (!OnUserInterfaceThread()) {
-    handOver_.Mark(control, RtasControlHandOver::kApply);
-    return;
-  }
+  if (control < 2 || !handover_) return;
   const int index = control - 2;
-  if (index >= host_->GetParamCount()) return;
-  float value = 0.0f;
-  if (IsSteppedParam(index)) {
-    float min = 0.0f;
-    host_->GetEffect()->GetMin(host_->MapParamIndex(index), &min);
-    value = static_cast<float>(GetDiscreteValue(control)) + min;
-  } else {
-    value = static_cast<float>(GetContinuousValue(control));
+  if (index >= handover_->ParamCount()) return;
+  const float value = ControlUnits(control);
+  if (!OnUserInterfaceThread()) {
+    handover_->Send(index, value);
+    return;
   }
   host_->SetParamValue(index, value, 1);
   UpdateLatency();
+}
+
+void CTemplateProcessAS::PostToDsp(int index, float value) {
+  VnfxC* effect = host_->GetEffect();
+  VnParam* param = effect->Param(host_->MapParamIndex(index));
+  FxParam* binding = param ? param->Binding() : nullptr;
+  if (!binding || !binding->Owner()) return;
+  // A value the user-interface thread left pending is older than this one: posted first, so
+  // this one wins in the DSP's pending table.
+  param->PushIfPending();
+  FxPendingChange change{binding, value, effect->RefreshPending() ? 0 : kFxChangeSmooth};
+  binding->Owner()->PostChange(&change);
 }
 
 void CTemplateProcessAS::CopySamples(const float* from, float* to, int skip, int frames) {
@@ -171,6 +178,12 @@ int CTemplateProcessAS::ProcessBlock(unsigned char bypass) {
     out1Record->count = 0;
     if (output2Connected_) out2Record->count = 0;
     return 0;
+  }
+  // Values that other threads set since the last block reach the effect in this one.
+  if (host_ && handover_ && host_->GetEffect()) {
+    handover_->TakeNew(
+        [](void* self, int index, float value) { static_cast<CTemplateProcessAS*>(self)->PostToDsp(index, value); },
+        this);
   }
   float* key = nullptr;
   if (IsKeyInputEnabled()) key = Input(GetKeyChannel())->buffer;

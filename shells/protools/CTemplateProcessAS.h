@@ -9,6 +9,8 @@
 // Threads: connections and the configuration they choose change on the user-interface thread
 // while the host is not rendering; ProcessBlock, BeginPass and OffsetByLatency run on the
 // render thread and never allocate: the effect renders into two buffers made at construction.
+// ProcessBlock first posts the parameter values other threads handed over since its last
+// block, so automation is heard at the next block.
 #pragma once
 
 #include <memory>
@@ -38,10 +40,11 @@ class CTemplateProcessAS : public CTemplateProcess, public CEffectProcessAS {
   // The latency as 16 bits.
   ComponentResult GetLatency(short* latency) override;
   // *offset = count until the pass's first block, then count plus the samples the pass has
-  // removed (a real-time process: plus the latency).
+  // removed (a real-time process: plus the latency), limited to the range of int.
   ComponentResult OffsetByLatency(int arg, int count, int* offset) override;
   // Applies a parameter control's new value to the effect; the master bypass never reaches
-  // the effect (the library hands its state to ProcessBlock).
+  // the effect (the library hands its state to ProcessBlock). From another thread the value
+  // is handed over: the next block takes it, Idle applies it through the adapter.
   void ApplyControl(int control) override;
 
   // --- Set-up interface ---
@@ -58,6 +61,9 @@ class CTemplateProcessAS : public CTemplateProcess, public CEffectProcessAS {
   // The configuration the connections of inputs and outputs 1 and 2 ask for, within the
   // plug-in's modes.
   void ChooseIOConfig();
+  // Render thread: one handed-over parameter value to the effect's DSP, for the block about to
+  // run.
+  void PostToDsp(int index, float value);
   // Copies samples [skip, frames) of from to to, unrolled by four.
   static void CopySamples(const float* from, float* to, int skip, int frames);
 

@@ -154,18 +154,20 @@ void CsShellVstEdit::close() {
 }
 
 void CsShellVstEdit::idle() {
-  PostTimerTick();
+  // The host's idle comes through the effect's dispatcher, which has just taken the values
+  // other threads sent: a second pass would only meet a flooding thread again.
+  PostTimerTick(false);
   if (window) UpdateWindow(window);
 }
 
-void CsShellVstEdit::PostTimerTick() {
+void CsShellVstEdit::PostTimerTick(bool takeHostValues) {
   const DWORD now = GetTickCount();
   // Unsigned difference: right across the clock's wrap at 2^32 ms.
   if (static_cast<DWORD>(now - lastTick) < kIdleIntervalMs) return;
   lastTick = now;
   // Hosts that send no idle still get automation from other threads shown: the window's own
   // timer brings it here.
-  if (vst && vst->OnUiThread()) vst->SyncFromHost();
+  if (takeHostValues && vst && vst->OnUiThread()) vst->SyncFromHost();
   if (frame) Notify(CwNotifyIdle);
 }
 

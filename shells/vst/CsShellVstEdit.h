@@ -77,8 +77,9 @@ class CsShellVstEdit : public AEffEditor, public CwParamIFace, public CwGuiHostI
   void NotifyPresetChanged();
   // When 100 ms or more have passed since the last tick: applies the values the host sent
   // from other threads (their notifications reach the frame here, on this thread), then sends
-  // the idle notification.
-  void PostTimerTick();
+  // the idle notification. takeHostValues false leaves the values to a caller that has just
+  // taken them.
+  void PostTimerTick(bool takeHostValues = true);
 
   CwFrame* GetFrame() const { return frame; }
   HWND GetWindow() const { return window; }

@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "platform/vst/AudioEffectX.h"
-#include "shells/vst/CsParamHandover.h"
+#include "shells/shared/CsParamHandover.h"
 
 class VnfxC;
 class VnFxHostC;

@@ -25,6 +25,7 @@ cases=(
   'effect/dsp/Filter.cpp|#include "effect/KvParamIndex.h"|effect/ lies above effect/dsp/'
   'common/VnPluginC.cpp|#include "effect/KelvarineDesc.h"|effect/ lies above common/'
   'platform/win32/gdi.cpp|#include "common/util/VnGlobals.h"|common/util/ lies above platform/'
+  'platform/protools/entry/PtModuleEntry.cpp|#include "common/util/VnGlobals.h"|common/util/ lies above platform/'
   'shells/vst/Shell.cpp|#include "tools/CliHost.h"|tools/ lies above shells/'
   'effect/VnKelvarinePluginC.cpp|#include "editor/CwKvGuiFrame.h"|pass'
   'effect/KV2Fx.cpp|#include "editor/CwKvGuiFrame.h"|effect/KV2Fx.cpp includes editor/CwKvGuiFrame.h'
@@ -33,6 +34,8 @@ cases=(
   'shells/directx/Page.cpp|#include "platform/com/stream_host.h"|product code uses no host face'
   'shells/vst/Effect.cpp|#include "shells/vst/VstModule.h"|pass'
   'shells/directx/Page.cpp|#include "shells/vst/VstModule.h"|a shell includes no other shell'
+  'shells/protools/Process.cpp|#include "shells/shared/CsParamHandover.h"|pass'
+  'shells/shared/Handover.cpp|#include "shells/vst/VstModule.h"|a shell includes no other shell'
 )
 
 for entry in "${cases[@]}"; do

@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "common/util/VnGlobals.h"
 #include "platform/protools/CEffectGroup.h"
 
 namespace {
@@ -33,7 +32,7 @@ CEffectGroup* NewPlugIn() {
 const PtRoutineDescriptor* _PI_GetRoutineDescriptor() { return &kDescriptor; }
 
 int WinPlugInOpen(HINSTANCE module) {
-  gModuleInstance = module;
+  OpenTemplateModule(module);
   ++gOpenCount;
   return 1;
 }

@@ -1,7 +1,8 @@
 // The group, effect types, the module entry points and DigiExt.
 #include <gtest/gtest.h>
 
-#include "common/util/VnGlobals.h"
+#include <vector>
+
 #include "platform/protools/CEffectGroup.h"
 #include "platform/protools/CEffectType.h"
 #include "platform/protools/DigiExt.h"
@@ -17,6 +18,8 @@ int gGroupsMade = 0;
 int gGroupsDeleted = 0;
 int gTypesDefined = 0;
 bool gFactoryFails = false;
+// The handles the plug-in's start-up was given, in order.
+std::vector<HINSTANCE> gModulesOpened;
 
 class TestGroup : public CEffectGroup {
  public:
@@ -32,8 +35,9 @@ class TestGroup : public CEffectGroup {
 
 }  // namespace
 
-// The module's group factory, as a plug-in defines it.
+// The module's group factory and start-up, as a plug-in defines them.
 CEffectGroup* NewTemplateGroup() { return gFactoryFails ? nullptr : new TestGroup(); }
+void OpenTemplateModule(HINSTANCE module) { gModulesOpened.push_back(module); }
 
 namespace {
 
@@ -42,9 +46,8 @@ class PtModuleTest : public ::testing::Test {
   void SetUp() override {
     gGroupsMade = gGroupsDeleted = gTypesDefined = 0;
     gFactoryFails = false;
-    ResetGlobalsForTests();
+    gModulesOpened.clear();
   }
-  void TearDown() override { ResetGlobalsForTests(); }
 };
 
 TEST_F(PtModuleTest, AnEffectTypeKeepsWhatThePlugInDefines) {
@@ -74,7 +77,8 @@ TEST_F(PtModuleTest, TheModuleMakesItsGroupOnceBetweenOpenAndLastClose) {
   HINSTANCE module = reinterpret_cast<HINSTANCE>(0x1234);
   EXPECT_EQ(NewPlugIn(), nullptr);  // not open
   ASSERT_EQ(WinPlugInOpen(module), 1);
-  EXPECT_EQ(gModuleInstance, module);
+  // The plug-in learns its module's handle from the open, before it is asked for anything.
+  EXPECT_EQ(gModulesOpened, std::vector<HINSTANCE>{module});
   CEffectGroup* group = NewPlugIn();
   ASSERT_NE(group, nullptr);
   EXPECT_EQ(NewPlugIn(), group);

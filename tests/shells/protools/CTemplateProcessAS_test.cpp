@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "common/VnFxHostC.h"
@@ -262,6 +263,95 @@ TEST_F(RtasAudioTest, OffsetByLatencyCountsWhatThePassRemoved) {
   EXPECT_EQ(offset(), 1100);
   EXPECT_EQ(block(100), 68);
   EXPECT_EQ(offset(), 1000 + kDefaultLatency);
+}
+
+// Past the latency the answer stops at the largest int: no position wraps round to a negative
+// one, after an AudioSuite pass removed the latency or in real time with it.
+TEST_F(RtasAudioTest, OffsetByLatencyStopsAtTheLargestPosition) {
+  const struct {
+    const char* name;
+    int kind;
+  } processes[] = {{"AudioSuite after trimming", kPtAudioSuite}, {"real time with latency", kPtRealTime}};
+  const struct {
+    int count, offset;
+  } positions[] = {
+      {1000, 1000 + kDefaultLatency},
+      {INT_MAX - kDefaultLatency, INT_MAX},
+      {INT_MAX - kDefaultLatency + 1, INT_MAX},
+      {INT_MAX - 1, INT_MAX},
+      {INT_MAX, INT_MAX},
+      {INT_MIN, INT_MIN + kDefaultLatency},
+  };
+  for (const auto& p : processes) {
+    SCOPED_TRACE(p.name);
+    auto type = MakeType(p.kind, 0, 0);
+    auto instance = MakeInstance(*type);
+    CTemplateProcessAS& shell = Shell(*instance);
+    ASSERT_EQ(shell.BeginPass(0), kPtNoErr);
+    shell.Input(1)->count = 1024;
+    ptsim::Access::RenderBlock(shell);
+    for (const auto& at : positions) {
+      int out = 0;
+      EXPECT_EQ(shell.OffsetByLatency(0, at.count, &out), kPtNoErr);
+      EXPECT_EQ(out, at.offset) << at.count;
+    }
+  }
+}
+
+// A control that the host's automation thread sets between two blocks is heard in the second
+// block, with no idle call between; the adapter and the preset follow at the next idle.
+TEST_F(RtasAudioTest, AutomationFromTheHostsThreadIsHeardInTheNextBlock) {
+  const struct {
+    const char* name;
+    int index;
+    float before, after;
+    // Set on the user-interface thread first.
+    int setUpIndex;
+    float setUpValue;
+    double stepDb;
+  } cases[] = {
+      {"output level", kKvOutputLevel, 0.0f, -12.0f, kKvOutputLevel, 0.0f, -12.0},
+      // A stepped control: the strip switched off passes its input, without the level's cut.
+      {"strip enable", kKvEnable, 1.0f, 0.0f, kKvOutputLevel, -12.0f, 12.0},
+  };
+  constexpr int kBlock = 4096;
+  // The gain ramp and the limiter's delay are over well before the block's second half.
+  constexpr int kSettled = kBlock / 2;
+  auto tailDb = [](const Signal& block) {
+    double sum = 0.0;
+    for (int i = kSettled; i < kBlock; ++i) sum += static_cast<double>(block[i]) * block[i];
+    return 10.0 * std::log10(sum / (kBlock - kSettled));
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto type = MakeType(kPtRealTime, 0, 0);
+    ptsim::InstanceOptions options;
+    options.maxBlock = kBlock;
+    auto instance = MakeInstance(*type, options);
+    AutomateParam(*instance, c.setUpIndex, c.setUpValue);
+    AutomateParam(*instance, c.index, c.before);
+    Signal in(kBlock);
+    for (int i = 0; i < kBlock; ++i) in[i] = 0.25f * static_cast<float>(std::sin(2.0 * M_PI * 1000.0 * i / 44100.0));
+    const float* main[1] = {in.data()};
+    Signal out(kBlock);
+    float* outputs[1] = {out.data()};
+    for (int b = 0; b < 3; ++b) ASSERT_EQ(instance->RenderRealTime(main, nullptr, outputs, kBlock), kBlock);
+    const double beforeDb = tailDb(out);
+
+    const int value = ControlValueFor(*instance, c.index, c.after);
+    std::thread automation([&] { instance->Automate(c.index + 2, value); });
+    automation.join();
+    ASSERT_EQ(instance->RenderRealTime(main, nullptr, outputs, kBlock), kBlock);
+    EXPECT_NEAR(tailDb(out) - beforeDb, c.stepDb, 0.1);
+
+    // The control's 32-bit step apart.
+    float adapterValue = -100.0f;
+    Shell(*instance).GetHost()->GetParamValue(c.index, &adapterValue);
+    EXPECT_NEAR(adapterValue, c.before, 1e-5f);
+    instance->Idle();
+    Shell(*instance).GetHost()->GetParamValue(c.index, &adapterValue);
+    EXPECT_NEAR(adapterValue, c.after, 1e-5f);
+  }
 }
 
 TEST_F(RtasAudioTest, ARealTimeProcessDeliversEveryFrameAndReportsItsLatency) {

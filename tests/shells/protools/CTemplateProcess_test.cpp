@@ -391,9 +391,9 @@ TEST_F(RtasProcessTest, AutomationFromAnotherThreadIsAppliedOnTheUserInterfaceTh
   EXPECT_NEAR(Value(host, thresh), -40.0f, 1e-5f);
   ASSERT_EQ(gObserved.notified.size(), 2u);
   for (const auto& [thread, index] : gObserved.notified) EXPECT_EQ(thread, std::this_thread::get_id());
-  // In control order.
-  EXPECT_EQ(gObserved.notified[0].second, thresh);
-  EXPECT_EQ(gObserved.notified[1].second, look);
+  // In the order the host set them.
+  EXPECT_EQ(gObserved.notified[0].second, look);
+  EXPECT_EQ(gObserved.notified[1].second, thresh);
 
   // Nothing is left to hand over.
   gObserved.notified.clear();

@@ -27,6 +27,7 @@
 #include "resources/KvDialogResources.h"
 #include "tests/shells/protools/RtasTestHost.h"
 #include "tests/shells/protools/XmlTree.h"
+#include "tests/support/TestImages.h"
 #include "tests/support/TestDesktop.h"
 
 namespace {
@@ -156,6 +157,22 @@ TEST_F(RtasModuleTest, TheHostOpensTheModuleByPathAndListsItsTypes) {
   // A second open shares the group; it stays until the last close.
   auto again = LoadRtasModule();
   EXPECT_EQ(again->Group(), group);
+}
+
+// The module learns its handle from the host's open: the editor's window class is registered
+// under the handle the host opened the module with.
+TEST_F(RtasModuleTest, TheEditorsWindowClassBelongsToTheModuleTheHostOpened) {
+  SetGuiFolder(KV_IMAGE_DIR);
+  auto module = LoadRtasModule();
+  CEffectType* type = module->FindEffectType(Code("vnSR"));
+  ASSERT_NE(type, nullptr);
+  auto instance = ptsim::Instance::Create(*type);
+  ASSERT_TRUE(instance);
+  ASSERT_TRUE(instance->OpenEditor());
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  EXPECT_TRUE(GetClassInfoExA(module->Handle(), "VornhelmKelvarineWC", &wc));
+  instance->CloseEditor();
 }
 
 // One block (a pass over one block's selection for AudioSuite) through every type of the loaded

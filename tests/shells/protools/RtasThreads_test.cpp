@@ -4,6 +4,7 @@
 // editor are only ever used from the user-interface thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "platform/win32/desktop.h"
 #include "platform/win32/win32.h"
 #include "shells/protools/VnRTASParamIFace.h"
+#include "shells/shared/CsParamHandover.h"
 #include "tests/shells/protools/RtasProbeEditor.h"
 #include "tests/shells/protools/RtasTestHost.h"
 #include "tests/support/TestDesktop.h"
@@ -207,6 +209,101 @@ TEST_F(RtasThreadsTest, TheEditorWorksWhileAutomationAndAudioRun) {
   EXPECT_GT(RtasProbeLog().Count("knob notify 2"), 0);
   instance->CloseEditor();
   EXPECT_EQ(desktop::LiveWindowCount(), 0);
+}
+
+// Counts the values an idle call applied from the hand-over.
+std::atomic<int> gAppliedInIdle{0};
+bool gInIdle = false;
+
+class CountingProbeProcess : public RtasProbeProcess {
+ protected:
+  void NotifyEditor(int index) override {
+    if (gInIdle) gAppliedInIdle.fetch_add(1, std::memory_order_relaxed);
+    RtasProbeProcess::NotifyEditor(index);
+  }
+};
+
+CEffectProcess* NewCountingProbeProcess() { return new CountingProbeProcess(); }
+
+// An automation thread that sets controls as fast as it can, while the audio thread renders,
+// never holds the user-interface thread: each idle call applies at most what was handed over
+// when it began plus one value per parameter, and the editor keeps working.
+TEST_F(RtasThreadsTest, AFloodOfAutomationNeverHoldsTheEditor) {
+  RtasProbeLog().Clear();
+  auto type = MakeType(kPtRealTime, 1, 1, NewCountingProbeProcess);
+  auto instance = MakeInstance(*type);
+  CTemplateProcessAS& shell = Shell(*instance);
+  ASSERT_TRUE(instance->OpenEditor());
+  HWND editor = instance->EditorWindow();
+  const int params = shell.GetHost()->GetParamCount();
+  const int bound = CsParamHandover::kQueueCapacity + params;
+  // Control values computed before the threads start: every parameter, across its range.
+  std::vector<int> values;
+  for (int step = 0; step < 7; ++step) values.push_back(static_cast<int>(static_cast<uint32_t>(step) * 0x24924924u));
+
+  std::atomic<bool> stop{false};
+  std::atomic<long> sets{0};
+  std::thread automation([&] {
+    // Until the user-interface thread is done, or caught applying more in one idle call than
+    // it may: an unbounded idle would end only when the flood does.
+    for (long n = 0; !stop.load() && gAppliedInIdle.load(std::memory_order_relaxed) <= bound; ++n) {
+      instance->Automate(static_cast<int>(n % params) + 2, values[static_cast<size_t>(n % 7)]);
+      sets.store(n + 1, std::memory_order_relaxed);
+    }
+    stop = true;
+  });
+  std::thread audio([&] {
+    constexpr int kFrames = 256;
+    const Channels in = {TestSignal(kFrames, 6), TestSignal(kFrames, 7)};
+    Channels out(2, Signal(kFrames));
+    const float* main[2] = {in[0].data(), in[1].data()};
+    float* outputs[2] = {out[0].data(), out[1].data()};
+    while (!stop.load()) instance->RenderRealTime(main, nullptr, outputs, kFrames);
+  });
+
+  constexpr int kRounds = 60;
+  int rounds = 0;
+  int most = 0;
+  int applied = 0;
+  for (; rounds < kRounds && !stop.load(); ++rounds) {
+    // Each round starts after the flood moved on, so every idle call meets it.
+    const long seen = sets.load();
+    while (sets.load() == seen && !stop.load()) std::this_thread::yield();
+    gAppliedInIdle = 0;
+    gInIdle = true;
+    instance->Idle(40);
+    gInIdle = false;
+    most = std::max(most, gAppliedInIdle.load());
+    applied += gAppliedInIdle.load();
+    SendMessageA(editor, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(32, 60));
+    SendMessageA(editor, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(32, 40 + rounds % 60));
+    SendMessageA(editor, WM_LBUTTONUP, 0, MAKELPARAM(32, 40 + rounds % 60));
+  }
+  stop = true;
+  automation.join();
+  audio.join();
+
+  EXPECT_EQ(rounds, kRounds);
+  EXPECT_LE(most, bound);
+  EXPECT_GT(applied, 0);
+  // Once the flood stops, one idle call takes the rest: controls and effect agree (the knob's
+  // control within its 32-bit step of the value the editor set).
+  instance->Idle(100);
+  VnFxHostC* host = shell.GetHost();
+  for (int index = 0; index < params; ++index) {
+    float min = 0.0f;
+    float max = 0.0f;
+    host->GetEffect()->GetMin(index, &min);
+    host->GetEffect()->GetMax(index, &max);
+    float value = 0.0f;
+    host->GetParamValue(index, &value);
+    const int control = index + 2;
+    const auto* stepped = dynamic_cast<const CPluginControl_Discrete*>(shell.GetControl(control));
+    const float expected = stepped ? min + stepped->GetDiscreteValue()
+                                   : static_cast<float>(ControlValueToUnits(shell.GetControlValue(control), min, max));
+    EXPECT_NEAR(value, expected, (max - min) * 1e-6) << index;
+  }
+  instance->CloseEditor();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // every build the values the instance ends with must be the last ones sent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -13,6 +14,9 @@
 #include "common/VnFxHostC.h"
 #include "common/VnPluginC.h"
 #include "effect/KvParamIndex.h"
+#include "platform/vst/vst_host.h"
+#include "shells/shared/CsParamHandover.h"
+#include "shells/vst/VnFXEffectVST.h"
 #include "tests/shells/vst/VstTestHost.h"
 
 namespace {
@@ -97,6 +101,73 @@ TEST_F(VstModuleTest, ThreeHostThreadsKeepTheLastValuesSent) {
   ASSERT_NE(fresh.effect, nullptr);
   for (const auto& [index, value] : finalRound) fresh.host->SetParameter(index, value);
   for (int index : kAutomated) EXPECT_EQ(host.ParamDisplay(index), fresh.host->ParamDisplay(index)) << index;
+}
+
+// Counts the values the effect applied on the user-interface thread during one host call.
+class CountingEffect : public VnFXEffectVST {
+ public:
+  using VnFXEffectVST::VnFXEffectVST;
+  std::atomic<int> appliedInCall{0};
+
+ protected:
+  void NotifyParamChanged(int) override { appliedInCall.fetch_add(1, std::memory_order_relaxed); }
+};
+
+AEffect* NewCountingEffect(audioMasterCallback master) {
+  auto* adapter = new VnFxHostC(gPlugin);
+  if (!adapter->Open()) {
+    delete adapter;
+    return nullptr;
+  }
+  return (new CountingEffect(master, adapter))->getAeffect();
+}
+
+// A thread that sets parameters as fast as it can never holds the user-interface thread: each
+// call there applies at most what was handed over when it began plus one value per parameter,
+// and the calls keep returning while the flood goes on.
+TEST_F(VstModuleTest, AFloodOfSetParameterNeverHoldsTheUserInterfaceThread) {
+  vsthost::Host host;
+  AEffect* effect = host.Instantiate(&NewCountingEffect);
+  ASSERT_NE(effect, nullptr);
+  auto& fx = static_cast<CountingEffect&>(*static_cast<AudioEffect*>(effect->object));
+  host.Start(44100.0f, 256);
+  const int bound = CsParamHandover::kQueueCapacity + kKvParamCount;
+
+  std::atomic<bool> stop{false};
+  std::atomic<long> sets{0};
+  std::thread flood([&] {
+    // Until the user-interface thread is done, or caught applying more in one call than it
+    // may: an unbounded call would end only when the flood does.
+    for (long n = 0; !stop.load() && fx.appliedInCall.load(std::memory_order_relaxed) <= bound; ++n) {
+      host.SetParameter(static_cast<int>(n % kKvParamCount), static_cast<float>(n % 997) / 996.0f);
+      sets.store(n + 1, std::memory_order_relaxed);
+    }
+    stop = true;
+  });
+
+  constexpr int kCalls = 100;
+  int calls = 0;
+  int most = 0;
+  int applied = 0;
+  auto uiCall = [&](auto&& call) {
+    // Each call comes after the flood moved on, so every one meets it.
+    const long seen = sets.load();
+    while (sets.load() == seen && !stop.load()) std::this_thread::yield();
+    fx.appliedInCall = 0;
+    call();
+    most = std::max(most, fx.appliedInCall.load());
+    applied += fx.appliedInCall.load();
+  };
+  for (; calls < kCalls && !stop.load(); ++calls) {
+    uiCall([&] { host.Dispatch(effEditIdle); });
+    uiCall([&] { (void)host.ParamDisplay(calls % kKvParamCount); });
+  }
+  stop = true;
+  flood.join();
+
+  EXPECT_EQ(calls, kCalls);
+  EXPECT_LE(most, bound);
+  EXPECT_GT(applied, 0);
 }
 
 }  // namespace

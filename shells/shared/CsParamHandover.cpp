@@ -1,4 +1,4 @@
-#include "shells/vst/CsParamHandover.h"
+#include "shells/shared/CsParamHandover.h"
 
 #include <bit>
 
@@ -11,6 +11,8 @@ uint64_t Pack(uint32_t sequence, float value) {
   return static_cast<uint64_t>(sequence) << 32 | std::bit_cast<uint32_t>(value);
 }
 uint32_t SequenceOf(uint64_t slot) { return static_cast<uint32_t>(slot >> 32); }
+// Sequence numbers wrap: a is older than b when it lies less than half the range behind it.
+bool SentBefore(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) < 0; }
 float ValueOf(uint64_t slot) { return std::bit_cast<float>(static_cast<uint32_t>(slot)); }
 
 }  // namespace
@@ -77,17 +79,23 @@ void CsParamHandover::ApplyIfLatest(int index, uint32_t sequence, float value, T
 }
 
 int CsParamHandover::Drain(TakeFunction fn, void* context) {
+  // Only what was sent before the drain began: a thread that keeps sending must never keep the
+  // user-interface thread here. What comes meanwhile waits for the next drain.
+  const uint32_t firstLater = nextSequence_.load(std::memory_order_relaxed);
+  const uint64_t queuedEnd = enqueuePos_.load(std::memory_order_acquire);
   int applied = 0;
   Item item;
-  while (Pop(&item)) {
+  while (dequeuePos_ < queuedEnd && Pop(&item)) {
     // A set that a later one replaced is skipped: that one is queued after it or in its slot.
     const uint64_t slot = slots_[item.index].load(std::memory_order_acquire);
     if (SequenceOf(slot) != item.sequence) continue;
     ApplyIfLatest(item.index, item.sequence, item.value, fn, context, &applied);
   }
+  // The values the queue had no room for. A later one is left for the drain after its queued
+  // sets, so the order of the sets holds.
   for (int i = 0; i < paramCount_; ++i) {
     const uint64_t slot = slots_[i].load(std::memory_order_acquire);
-    ApplyIfLatest(i, SequenceOf(slot), ValueOf(slot), fn, context, &applied);
+    if (SentBefore(SequenceOf(slot), firstLater)) ApplyIfLatest(i, SequenceOf(slot), ValueOf(slot), fn, context, &applied);
   }
   return applied;
 }

@@ -39,8 +39,10 @@ class CsParamHandover {
   using TakeFunction = void (*)(void* context, int index, float value);
   void TakeNew(TakeFunction fn, void* context);
 
-  // User-interface thread: fn for each latest value not yet applied, queued ones in the
-  // order they were sent, then any the queue lost. Returns how many it applied.
+  // User-interface thread: fn for each latest value sent before the call and not yet applied,
+  // queued ones in the order they were sent, then any the queue lost; values sent meanwhile
+  // wait for the next drain. Bounded by the queue's capacity plus the parameter count,
+  // however fast other threads send. Returns how many it applied.
   int Drain(TakeFunction fn, void* context);
 
   // Any thread: true, with the latest value, while a value sent for index is not applied yet.
