@@ -21,16 +21,19 @@ function(kv_library name)
   endif()
 endfunction()
 
-# The build writes every image the editor loads into this folder (target kv_images, tools/).
+# The build writes every image the editor loads into this folder (target kv_images, tools/),
+# and the same images with their marker pixels into the tests' folder beside it.
 set(KV_IMAGE_DIR ${PROJECT_BINARY_DIR}/images)
+set(KV_TEST_IMAGE_DIR ${PROJECT_BINARY_DIR}/test-images)
 
 include(GoogleTest)
 
 # One test program per test folder (tests/ mirrors the source folders), named after the folder:
 # test_<folder with "/" as "_">. Each links what its tests and helpers include: the libraries
 # under test and the test support of their layer (tests/CMakeLists.txt). Each is built after
-# the images and knows their folder as KV_IMAGE_DIR (a string ending in a separator), the value
-# a test gives "GuiPath".
+# the images and knows the tests' folder, whose images carry markers, as KV_IMAGE_DIR (a string
+# ending in a separator), the value a test gives "GuiPath"; and the user's folder as
+# KV_USER_IMAGE_DIR.
 #
 #   kv_test(<name> <folder under tests/> DEPS <targets...>)
 function(kv_test name folder)
@@ -46,7 +49,8 @@ function(kv_test name folder)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE "KV_IMAGE_DIR=\"${KV_IMAGE_DIR}/\"")
+  target_compile_definitions(${name} PRIVATE "KV_IMAGE_DIR=\"${KV_TEST_IMAGE_DIR}/\""
+                                             "KV_USER_IMAGE_DIR=\"${KV_IMAGE_DIR}/\"")
   add_dependencies(${name} kv_images)
   # Each case is a test of its own, so ctest spreads a program's cases over the cores (one
   # program held one core for minutes under the sanitizers). The cases are listed when ctest

@@ -45,3 +45,8 @@ void CwEqBandEnableButton::ResetToDefault() {
   }
   SetValue(1.0f, 1);
 }
+
+void CwEqBandEnableButton::DrawState(CwDrawContext* ctx, int state) {
+  // The strip's first frame is its unlit look.
+  CwButton::DrawState(ctx, IsEnabled() ? state : 0);
+}

@@ -18,4 +18,7 @@ class CwEqBandEnableButton : public CwButton {
   // The reset click takes the band out of Bypass through ValueChanged, so it never writes
   // the Enable default (Off for most bands, On for the first ones) around the On / Bypass rule.
   void ResetToDefault() override;
+  // Disabled, which the frame makes it while no band exists, the button lights nothing: its
+  // value then reads 0, which would show Bypass, but there is no band to be bypassed.
+  void DrawState(CwDrawContext* ctx, int state) override;
 };

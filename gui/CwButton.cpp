@@ -22,6 +22,9 @@ bool Contains(const CwRect& r, const int pt[2]) {
   return pt[0] >= r.left && pt[0] < r.right && pt[1] >= r.top && pt[1] < r.bottom;
 }
 
+// How much of a disabled button's frame shows over what lies beneath it.
+constexpr int kDisabledPercent = 40;
+
 }  // namespace
 
 CwButton::CwButton(const CwRect* rect, const CwButtonDesc* desc) : CwCtlView(rect, 0), desc_{} {
@@ -51,7 +54,10 @@ void CwButton::DrawState(CwDrawContext* ctx, int state) {
   int row = state * rowsPerState + (inside_ ? 1 : 0);
   CwRect dest{0, 0, desc_.frameWidth, desc_.frameHeight};
   CwPoint src{0, row * desc_.frameHeight};
-  ctx->DrawBitmap(&strip_, &dest, &src, 100);
+  if (enabled_)
+    ctx->DrawBitmap(&strip_, &dest, &src, 100);
+  else
+    ctx->DrawBitmapDimmed(&strip_, &dest, &src, kDisabledPercent);
 }
 
 int CwButton::OnMouseDown(int*) {

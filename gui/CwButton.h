@@ -48,7 +48,8 @@ class CwButton : public CwCtlView {
   // step notification when flagged.
   virtual void Click();
   // Copies the frame of state (and the pressed frame while the pointer is held inside) with
-  // per-pixel alpha to {0, 0, frame width, frame height}.
+  // per-pixel alpha to {0, 0, frame width, frame height}; a disabled button's frame is dimmed,
+  // so the panel beneath shows through it.
   virtual void DrawState(CwDrawContext* ctx, int state);
 
   // The state drawn for the current value: the value truncated and clamped to the states;

@@ -204,10 +204,15 @@ void CwDrawContext::Blit(const CwBitmap* bitmap, const CwRect* dest, const CwPoi
 }
 
 void CwDrawContext::DrawBitmap(const CwBitmap* bitmap, const CwRect* dest, const CwPoint* src, int /*percent*/) {
+  DrawBitmapDimmed(bitmap, dest, src, 100);
+}
+
+void CwDrawContext::DrawBitmapDimmed(const CwBitmap* bitmap, const CwRect* dest, const CwPoint* src, int percent) {
   if (!dest || !src) return;
   BitmapDc source(dc, bitmap);
   if (!source.Get()) return;
-  BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  const int constantAlpha = (std::clamp(percent, 0, 100) * 255 + 50) / 100;
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(constantAlpha), AC_SRC_ALPHA};
   AlphaBlend(dc, dest->left, dest->top, dest->Width(), dest->Height(), source.Get(), src->x, src->y, dest->Width(),
              dest->Height(), blend);
 }

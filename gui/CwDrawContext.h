@@ -53,6 +53,9 @@ struct CwDrawContext {
   // (percent has no effect). Both take the dest-sized area at src.
   void Blit(const CwBitmap* bitmap, const CwRect* dest, const CwPoint* src);
   void DrawBitmap(const CwBitmap* bitmap, const CwRect* dest, const CwPoint* src, int percent);
+  // The same blend with every pixel's alpha further scaled to percent (0..100), so what lies
+  // beneath shows through: the disabled look of buttons. The bitmap is left as it is.
+  void DrawBitmapDimmed(const CwBitmap* bitmap, const CwRect* dest, const CwPoint* src, int percent);
   // Rewrites the whole bitmap in place with an alpha of percent (the disabled look).
   void FadeBitmap(CwBitmap* bitmap, const CwRect* dest, const CwPoint* src, int percent);
   // A new bitmap holding a copy of rect; the caller owns it.

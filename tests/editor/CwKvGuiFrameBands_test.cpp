@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "editor/CwEqBandEnableButton.h"
@@ -93,6 +95,66 @@ TEST_F(CwKvGuiFrameBandsTest, AddAndDeleteBands) {
       EXPECT_EQ(Value(KvBandParamIndex(c.addedBand, kBandWidth)), 1.0f);
       EXPECT_EQ(Value(KvBandParamIndex(c.addedBand, kBandHeight)), 0.0f);
     }
+    Close();
+  }
+}
+
+// A pixel of a loaded opaque bitmap as the screen shows it (rows are stored bottom-up).
+uint32_t BitmapPixel(const CwBitmap& bitmap, int x, int y) {
+  DIBSECTION ds{};
+  GetObjectA(bitmap.handle, sizeof ds, &ds);
+  const auto* bits = static_cast<const uint32_t*>(ds.dsBm.bmBits);
+  return bits[static_cast<size_t>(bitmap.height - 1 - y) * bitmap.width + x] & 0xFFFFFFu;
+}
+
+// A disabled button shows its frame at 40 percent over the panel: every byte where the enabled
+// frame showed F over the panel's P becomes P + 0.4 (F - P), give or take the rounding. Add with
+// ten bands on, Delete with no band. The band button with no band at all lights nothing: dimmed,
+// it shows the unlit frame of an On band, not Bypass.
+TEST_F(CwKvGuiFrameBandsTest, DisabledButtonsAndTheBandButtonWithoutABandAreDimmed) {
+  const Enables oneOn = {kOn, kOff, kOff, kOff, kOff, kOff, kOff, kOff, kOff, kOff};
+  const Enables allOn = {kOn, kOn, kOn, kOn, kOn, kOn, kOn, kOn, kOn, kOn};
+  const Enables allOff = {kOff, kOff, kOff, kOff, kOff, kOff, kOff, kOff, kOff, kOff};
+  struct Case {
+    const char* what;
+    int layout;
+    int command;
+    Enables disabled;  // the enabled look comes from one band that is On
+  };
+  const Case cases[] = {{"Add with ten bands", kKvLayoutAddBand, kKvCmdAddBand, allOn},
+                        {"Delete with no band", kKvLayoutDeleteBand, kKvCmdDeleteBand, allOff},
+                        {"the band button with no band", kKvLayoutBandEnable, kKvCmdBandEnable, allOff}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CwRect r = KvLayoutRect(c.layout);
+    SetEnables(oneOn);
+    Open();
+    host_->RepaintAll();
+    ASSERT_TRUE(Command(c.command)->IsEnabled());
+    const desktop::WindowImage enabled = host_->Capture();
+    Close();
+    SetEnables(c.disabled);
+    Open();
+    host_->RepaintAll();
+    ASSERT_FALSE(Command(c.command)->IsEnabled());
+    const desktop::WindowImage disabled = host_->Capture();
+    const CwBitmap* panel = frame_->GetPanel(frame_->GetDynTabs()->GetSelectedTab());
+    int worst = 0, framed = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        const size_t i = static_cast<size_t>(y) * enabled.width + x;
+        const uint32_t p = BitmapPixel(*panel, x, y);
+        if ((enabled.pixels[i] & 0xFFFFFFu) != p) ++framed;
+        for (int shift : {0, 8, 16}) {
+          const int beneath = static_cast<int>((p >> shift) & 0xFF);
+          const int shown = static_cast<int>((enabled.pixels[i] >> shift) & 0xFF);
+          const int dimmed = static_cast<int>((disabled.pixels[i] >> shift) & 0xFF);
+          const int want = static_cast<int>(std::lround(beneath + 0.4 * (shown - beneath)));
+          worst = std::max(worst, std::abs(dimmed - want));
+        }
+      }
+    EXPECT_GT(framed, r.Width() * r.Height() / 2);
+    EXPECT_LE(worst, 2);
     Close();
   }
 }

@@ -219,6 +219,27 @@ TEST_F(CwButtonTest, PressTrackingClicksOnlyOnAReleaseInside) {
   EXPECT_EQ(host->lastResult(), 0);
 }
 
+// Disabled, the frame shows at 40 percent over what lies beneath (black here): every byte of
+// the loaded frame scaled by a constant alpha of 102, rounded. Its value then reads 0.
+TEST_F(CwButtonTest, ADisabledButtonDrawsItsFrameDimmed) {
+  const uint32_t dimmed0 = (RowShown(0) * 102 + 127) / 255;
+  struct Case {
+    int invert;
+    int enabled;
+    uint32_t shown;
+  };
+  const Case cases[] = {{0, 1, RowShown(1)}, {0, 0, dimmed0}, {1, 1, RowShown(0)}, {1, 0, (RowShown(1) * 102 + 127) / 255}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "invert " << c.invert << " enabled " << c.enabled);
+    auto host = Open(0, 2, c.invert, false, 1.0f);
+    button_->SetEnabled(c.enabled);
+    host->Paint();
+    EXPECT_EQ(host->Pixel(kInX, kInY), c.shown);
+    EXPECT_EQ(host->Pixel(kOutX, kOutY), 0u);
+  }
+  EXPECT_LT(dimmed0, RowShown(0));
+}
+
 TEST_F(CwButtonTest, ADisabledButtonTakesThePressAndDoesNothing) {
   auto host = Open(3, 3, 0, true, 1.0f);
   button_->SetEnabled(0);

@@ -148,8 +148,9 @@ TEST_F(CliVstTest, AtTheDefaultsTheModuleGivesTheSameSamples) {
 }
 
 // A picture alone, in-process and through the module: the same pixels; with a setting, the
-// Output dial shows it in both.
+// Output dial shows it in both. The tests' images, whose markers tell the dial's frame.
 TEST_F(CliVstTest, TheEditorPictureInProcessAndThroughTheModule) {
+  ASSERT_EQ(WriteRegistryString(gKelvarineInfo.settingsKey, "GuiPath", KV_IMAGE_DIR), 1);
   CliRun r = Product({"--editor-png", In("local.png"), "--preset", "Good Ol' Snare"});
   ASSERT_EQ(r.code, kCliOk) << r.err;
   EXPECT_NE(r.out.find("editor picture: " + In("local.png") + " (783 x 465)"), std::string::npos) << r.out;

@@ -26,8 +26,8 @@ KvColour KvMix(KvColour a, KvColour b, float t) {
 
 KvColour KvFade(KvColour c, float f) { return {c.r, c.g, c.b, c.a * f}; }
 
-KvCanvas::KvCanvas(int width, int height)
-    : width_(width), height_(height), px_(static_cast<size_t>(width) * static_cast<size_t>(height), Px{0, 0, 0, 0}) {}
+KvCanvas::KvCanvas(int width, int height, bool markers)
+    : width_(width), height_(height), markers_(markers), px_(static_cast<size_t>(width) * static_cast<size_t>(height), Px{0, 0, 0, 0}) {}
 
 void KvCanvas::Blend(int x, int y, KvColour c, float coverage) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
@@ -96,7 +96,9 @@ void KvCanvas::Copy(const KvCanvas& source, int sx, int sy, int w, int h, int dx
     }
 }
 
-void KvCanvas::Marker(int x, int y, int id, int index) { Put(x, y, KvRgb(KvMarkerRgb(id, index))); }
+void KvCanvas::Marker(int x, int y, int id, int index) {
+  if (markers_) Put(x, y, KvRgb(KvMarkerRgb(id, index)));
+}
 
 std::vector<uint8_t> KvCanvas::ToRgba8() const {
   std::vector<uint8_t> out(px_.size() * 4, 0);

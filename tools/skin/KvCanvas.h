@@ -21,7 +21,8 @@ KvColour KvFade(KvColour c, float f);
 
 class KvCanvas {
  public:
-  KvCanvas(int width, int height);
+  // markers: whether Marker writes anything (the tests' images) or nothing (the user's).
+  KvCanvas(int width, int height, bool markers);
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -50,7 +51,8 @@ class KvCanvas {
   // Copies a region of another canvas, replacing the pixels.
   void Copy(const KvCanvas& source, int sx, int sy, int w, int h, int dx, int dy);
 
-  // Writes the opaque marker pixel of image id, frame index (KvSkinMarker.h).
+  // Writes the opaque marker pixel of image id, frame index (KvSkinMarker.h) on a canvas that
+  // carries markers; on one that does not, the pixel keeps what was painted there.
   void Marker(int x, int y, int id, int index);
 
   // 8-bit straight-alpha RGBA rows, top row first; fully transparent pixels are all zero.
@@ -62,6 +64,7 @@ class KvCanvas {
   };
   int width_;
   int height_;
+  bool markers_;
   std::vector<Px> px_;
 };
 

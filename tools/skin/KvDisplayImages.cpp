@@ -12,6 +12,9 @@ namespace {
 // The label strip is copied opaquely into the EQ view at (2, 15); the plot's top edge lies at
 // view row 19, so grid line j sits at strip row 4 + KvEqGridRow(j).
 constexpr int kStripPlotTop = 4;
+// A handle at 20 Hz (the plot's left edge, view x 23) is drawn from view x 17, strip column 15,
+// on any row; the labels end left of it, so no handle hides a value.
+constexpr int kStripLabelRight = 14;
 
 void PaintAxisLabels(const KvSkinImage& image, const KvSkinFonts& fonts, KvCanvas* canvas) {
   // Frames 0..2: EQ ranges +-24, +-12, +-6 dB; frames 3..5: analyser ranges 144, 96, 48 dB.
@@ -26,7 +29,8 @@ void PaintAxisLabels(const KvSkinImage& image, const KvSkinFonts& fonts, KvCanva
       if (!analyser && value > 0) text = "+" + text;
       float row = static_cast<float>(kStripPlotTop) + KvEqGridRow(j);
       int baseline = top + static_cast<int>(std::lround(std::fmin(std::fmax(row + 3.0f, 7.0f), 181.0f)));
-      fonts.regular.Draw(canvas, text, 7.0f, 16, baseline, KvRgb(analyser ? 0x7aa9d4 : kScaleText), kKvRight);
+      fonts.regular.Draw(canvas, text, 7.0f, kStripLabelRight, baseline, KvRgb(analyser ? 0x7aa9d4 : kScaleText),
+                         kKvRight);
     }
     canvas->Marker(image.markerX, top + image.markerY, image.id, f);
   }

@@ -172,17 +172,24 @@ void PaintDynPlot(KvCanvas* c, const KvSkinFonts& fonts, int section) {
   c->FillShape(p.left, p.top, p.right + 1, p.bottom + 1,
                [=](float px, float py) { return KvSdSegment(px, py, x0 + 0.5f, y0 + 0.5f, x0 + span + 0.5f, y0 - span + 0.5f, 0.5f); },
                KvRgb(kGridZero));
-  for (int k = 0; k <= 6; k += 2) {
+  // The output scale leaves out the floor: the gate's ratio handle rides it.
+  for (int k = 2; k <= 6; k += 2) {
     int db = -72 + 12 * k;
-    int x = p.left + static_cast<int>(span * static_cast<float>(k) / 6.0f);
     int y = p.bottom - static_cast<int>(span * static_cast<float>(k) / 6.0f);
     Scale(c, fonts, std::to_string(db), p.left - 3, std::max(y + 3, p.top + 5), kKvRight);
-    if (k > 0) Scale(c, fonts, std::to_string(db), std::min(x, p.right - 2), p.bottom + 11, kKvCentre);
   }
   KvDrawLabel(c, fonts, kTitle[section], p.left, kDynView.top + 12, accent, kKvLeft, 7.0f, 1);
   Label(c, fonts, "OUT / IN", p.right, kDynView.top + 12, kLabelDim, kKvRight);
   MeterTrack(c, kSectionMeter, false);
   Label(c, fonts, "IN", p.left - 4, kSectionMeter.bottom - 2, kLabelDim, kKvRight);
+  // The input scale lies under the section meter, which spans the plot's input axis: the plot's
+  // bottom margin belongs to the threshold handle.
+  const KvRect& m = kSectionMeter;
+  for (int k = 0; k <= 6; k += 2) {
+    int x = m.left + static_cast<int>(static_cast<float>(m.Width()) * static_cast<float>(k) / 6.0f);
+    VLine(c, std::min(x, m.right - 1), m.bottom + 1, m.bottom + 3, KvRgb(kScaleText));
+    Scale(c, fonts, std::to_string(-72 + 12 * k), std::min(x, m.right - 2), m.bottom + 11, kKvCentre);
+  }
 }
 
 void PaintDynSection(KvCanvas* c, const KvSkinFonts& fonts, int section) {

@@ -1,6 +1,6 @@
 // Every PNG image the editor loads: file name, marker id, size, frame layout and where each
-// frame's marker pixel sits (KvSkinMarker.h). The generator draws from this table and tests
-// read it to find and decode markers.
+// frame's marker pixel sits in the tests' copy (KvSkinMarker.h). The generator draws from this
+// table and tests read it to find and decode markers.
 //
 // Marker places, by layout (a marker sits on a dark rim or edge where the image has one, where
 // it is hardly visible):

@@ -1,8 +1,9 @@
 // Marker pixels of the generated editor images.
 //
-// Every frame, state, glyph cell and meter step of a generated image carries one fully opaque
-// marker pixel whose colour says which image it belongs to and which frame it is, so a test can
-// tell from one screenshot pixel what a control drew without comparing whole images.
+// In the tests' copy of the images, every frame, state, glyph cell and meter step carries one
+// fully opaque marker pixel whose colour says which image it belongs to and which frame it is,
+// so a test can tell from one screenshot pixel what a control drew without comparing whole
+// images. The user's images keep the painted pixel there instead: a marker would show as a dot.
 //
 // Encoding: a 15-bit payload p = id << 8 | index, with the image id 1..127 (KvSkinCatalog.h)
 // and the frame index 0..255. The payload is split into three 5-bit values v, one per colour

@@ -16,7 +16,7 @@ bool KvPaintSkinImage(const KvSkinImage& image, const KvSkinFonts& fonts, KvCanv
          KvPaintDisplayImage(image, fonts, canvas);
 }
 
-bool KvWriteSkin(const std::string& folder, const KvSkinFonts& fonts, std::string* error) {
+bool KvWriteSkin(const std::string& folder, const KvSkinFonts& fonts, KvSkinKind kind, std::string* error) {
   if (!fonts.ok()) {
     *error = "cannot read the fonts";
     return false;
@@ -24,7 +24,7 @@ bool KvWriteSkin(const std::string& folder, const KvSkinFonts& fonts, std::strin
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   for (const KvSkinImage& image : kKvSkinImages) {
-    KvCanvas canvas(image.width, image.height);
+    KvCanvas canvas(image.width, image.height, kind == kKvTestSkin);
     if (!KvPaintSkinImage(image, fonts, &canvas)) {
       *error = std::string("no painter for ") + image.file;
       return false;

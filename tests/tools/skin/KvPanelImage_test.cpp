@@ -1,11 +1,14 @@
 // The panels against the editor's layout: every read-out sits on a dark well that keeps its
-// lettering legible, every bar on a dark track, and the displays are dark where they draw.
+// lettering legible, every bar on a dark track, the displays are dark where they draw, and no
+// lettering lies where the displays draw their handles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "tests/tools/skin/SkinPng.h"
+#include "tools/skin/KvEditorLayout.h"
 #include "tools/skin/KvSkinStyle.h"
 
 namespace {
@@ -68,7 +71,8 @@ float Contrast(uint32_t a, uint32_t b) {
 
 class KvPanelImageTest : public ::testing::TestWithParam<const char*> {
  protected:
-  void SetUp() override { ASSERT_TRUE(ReadSkinPng(std::string(KV_IMAGE_DIR) + GetParam(), &panel_)); }
+  // The user's panels: the look is theirs.
+  void SetUp() override { ASSERT_TRUE(ReadSkinPng(std::string(KV_USER_IMAGE_DIR) + GetParam(), &panel_)); }
   SkinPng panel_;
 };
 
@@ -96,8 +100,44 @@ TEST_P(KvPanelImageTest, BarsAndPlotsLieOverDarkGround) {
 // display's own, or the strip would show as a patch.
 TEST_P(KvPanelImageTest, EqAxisLabelsShareTheDisplayGround) {
   SkinPng strip;
-  ASSERT_TRUE(ReadSkinPng(std::string(KV_IMAGE_DIR) + "Vornhelm_KV_altLabels_EQ-RTA.png", &strip));
+  ASSERT_TRUE(ReadSkinPng(std::string(KV_USER_IMAGE_DIR) + "Vornhelm_KV_altLabels_EQ-RTA.png", &strip));
   for (int frame = 0; frame < 6; ++frame) EXPECT_EQ(strip.Rgb(8, frame * 182 + 1), panel_.Rgb(38, 62 + 1));
+}
+
+// Below the dynamics plot (rows 138..152 of the 144 x 153 view) the threshold handle stands
+// on the bottom edge, at view height - 4 with 8 rows either side, anywhere from -72 to 0 dB, and
+// the gate's ratio handle rides the floor line just above: no lettering may lie there. Only
+// the well's rounded corners keep from being its plain ground.
+TEST_P(KvPanelImageTest, TheDynamicsPlotsBottomMarginIsBareWell) {
+  using namespace kvlayout;
+  for (int y = kDynPlot.bottom + 1; y < kDynView.bottom - 1; ++y)
+    for (int x = kDynView.left + 5; x < kDynView.right - 5; ++x)
+      ASSERT_EQ(panel_.Rgb(x, y), kvstyle::kWell) << x << "," << y;
+}
+
+// The input scale the margin gave up stands under the section meter, which spans the same
+// -72..0 dB: its four values show there.
+TEST_P(KvPanelImageTest, TheInputScaleStandsUnderTheSectionMeter) {
+  using namespace kvlayout;
+  const KvRect& m = kSectionMeter;
+  for (int k = 0; k <= 3; ++k) {
+    const int x = std::min(m.left + m.Width() * k / 3, m.right - 2);
+    int lettered = 0;
+    for (int y = m.bottom + 4; y < m.bottom + 12; ++y)
+      for (int dx = -4; dx <= 4; ++dx)
+        if (Contrast(panel_.Rgb(x + dx, y), panel_.Rgb(m.left - 8, y)) > 2.0f) ++lettered;
+    EXPECT_GT(lettered, 4) << "label " << k;
+  }
+}
+
+// A band or band-limit handle at 20 Hz, the EQ plot's left edge (view x 23), is drawn from view
+// x 23 - 16 / 2 + 2 = 17 on whatever row its gain puts it; the label strip lands at view x 2,
+// so its columns from 15 on must hold no lettering in any frame.
+TEST(KvEqAxisLabels, TheLabelsEndLeftOfAHandleAt20Hz) {
+  SkinPng strip;
+  ASSERT_TRUE(ReadSkinPng(std::string(KV_USER_IMAGE_DIR) + "Vornhelm_KV_altLabels_EQ-RTA.png", &strip));
+  for (int y = 0; y < strip.height; ++y)
+    for (int x = 15; x < strip.width; ++x) ASSERT_EQ(strip.Rgb(x, y), kvstyle::kWell) << x << "," << y;
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, KvPanelImageTest,
