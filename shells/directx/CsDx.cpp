@@ -218,7 +218,8 @@ HRESULT CsDx::PersistLoad(IStream* stream) {
     CAutoLock lock(&m_cs);
     BeginChangeGroup();
     for (int i = 0; i < params; ++i) {
-      if (present[static_cast<size_t>(i)] && mediaParams_) mediaParams_->SetParam(static_cast<DWORD>(i), loaded[static_cast<size_t>(i)]);
+      if (present[static_cast<size_t>(i)] && mediaParams_)
+        mediaParams_->SetParam(static_cast<DWORD>(i), loaded[static_cast<size_t>(i)]);
     }
     EndChangeGroup();
     if (VnPresetMgr* presets = Adapter()->GetPresetMgr()) presets->SetCurrentNameQuiet("");

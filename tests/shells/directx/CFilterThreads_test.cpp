@@ -104,7 +104,8 @@ TEST_F(CFilterThreadsTest, ValuesTheStreamSetsAreRecordedOnlyOnTheUserInterfaceT
     std::function<void()> meet;
   } kMeetings[] = {
       {"the page's tick", [&] { Dx()->DeliverNotifications(); }},
-      {"a change group", [&] {
+      {"a change group",
+       [&] {
          Dx()->BeginChangeGroup();
          Dx()->EndChangeGroup();
        }},

@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "common/VnPresetMgr.h"
-#include "common/util/VnRegistry.h"
 #include "common/VnfxC.h"
+#include "common/util/VnRegistry.h"
 #include "editor/CwKvGuiFrame.h"
 #include "editor/KvEditorLayout.h"
 #include "effect/KelvarineDesc.h"
@@ -370,7 +370,8 @@ TEST_F(ProductPageStreamTest, TheStreamRunsOnWhileAMenuOrADialogOfTheEditorIsOpe
       });
     } else {
       desktop::QueueMenuAnswerByText({"Save As..."});
-      desktop::QueueDialogAnswer(desktop::DialogAnswer().Call([&](HWND) { whileOpen(); }).Type("Held Open").Press(IDOK));
+      desktop::QueueDialogAnswer(
+          desktop::DialogAnswer().Call([&](HWND) { whileOpen(); }).Type("Held Open").Press(IDOK));
     }
     ClickToolbar(kCwToolbarPresetMenu);
     EXPECT_EQ(through, kBlocks);
