@@ -238,6 +238,13 @@ int VnFxHostC::SetNormalized(int index, float normalized, int smooth) {
   return SetParamValue(index, value, smooth);
 }
 
+int VnFxHostC::SetNormalizedUnrecorded(int index, float normalized, int smooth) {
+  float value = 0.0f;
+  if (int r = NormalizedToValue(index, normalized, &value)) return r;
+  if (!std::isfinite(normalized)) return VnFxOk;
+  return effect->SetValue(MapParamIndex(index), value, smooth);
+}
+
 int VnFxHostC::GetNormalized(int index, float* normalized) {
   float value = 0.0f;
   if (int r = GetParamValue(index, &value)) return r;

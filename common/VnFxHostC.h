@@ -86,6 +86,10 @@ class VnFxHostC {
   int TextToNormalized(int index, const char* text, float* normalized);
   // Nothing is set when the conversion fails.
   int SetNormalized(int index, float normalized, int smooth);
+  // As SetNormalized, but only the effect takes the value; the preset manager does not hear of
+  // it. For a shell that sets values on a thread the preset manager does not live on and
+  // records them on its own thread later.
+  int SetNormalizedUnrecorded(int index, float normalized, int smooth);
   int GetNormalized(int index, float* normalized);
   // The next value of every parameter reaches the DSP without a ramp.
   int ClearSmoothFlags();

@@ -254,22 +254,42 @@ HRESULT CMediaParams::SetUICallback(IMediaParamsUICallback* callback) {
   return S_OK;
 }
 
-HRESULT CMediaParams::ParamsBeginCapture(DWORD* indices, DWORD count) {
+IMediaParamsUICallback* CMediaParams::HostCallback() {
   CAutoLock lock(lock_);
-  return hostCallback_ ? hostCallback_->ParamsBeginCapture(indices, count) : S_OK;
+  if (hostCallback_) hostCallback_->AddRef();
+  return hostCallback_;
+}
+
+// The host's callback is called without the lock: a host may wait there for its streaming
+// thread, which needs the lock for every block.
+HRESULT CMediaParams::ParamsBeginCapture(DWORD* indices, DWORD count) {
+  IMediaParamsUICallback* callback = HostCallback();
+  if (!callback) return S_OK;
+  const HRESULT hr = callback->ParamsBeginCapture(indices, count);
+  callback->Release();
+  return hr;
 }
 
 HRESULT CMediaParams::ParamsChanged(DWORD* indices, DWORD count, MP_DATA* values) {
   if ((!indices || !values) && count) return E_POINTER;
-  CAutoLock lock(lock_);
-  for (DWORD k = 0; k < count; ++k) {
-    if (indices[k] >= count_) return E_INVALIDARG;
+  {
+    CAutoLock lock(lock_);
+    for (DWORD k = 0; k < count; ++k) {
+      if (indices[k] >= count_) return E_INVALIDARG;
+    }
+    for (DWORD k = 0; k < count; ++k) StoreAndApply(indices[k], values[k], false);
   }
-  for (DWORD k = 0; k < count; ++k) StoreAndApply(indices[k], values[k], false);
-  return hostCallback_ ? hostCallback_->ParamsChanged(indices, count, values) : S_OK;
+  IMediaParamsUICallback* callback = HostCallback();
+  if (!callback) return S_OK;
+  const HRESULT hr = callback->ParamsChanged(indices, count, values);
+  callback->Release();
+  return hr;
 }
 
 HRESULT CMediaParams::ParamsEndCapture(DWORD* indices, DWORD count) {
-  CAutoLock lock(lock_);
-  return hostCallback_ ? hostCallback_->ParamsEndCapture(indices, count) : S_OK;
+  IMediaParamsUICallback* callback = HostCallback();
+  if (!callback) return S_OK;
+  const HRESULT hr = callback->ParamsEndCapture(indices, count);
+  callback->Release();
+  return hr;
 }

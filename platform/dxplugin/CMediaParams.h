@@ -7,7 +7,7 @@
 //
 // Threads: every operation takes the owner's filter lock, the one lock the processor uses too,
 // so automation from any thread and processing never wait on each other in opposite orders.
-// The setter is called with that lock held.
+// The setter is called with that lock held; the host's callback never is.
 #pragma once
 
 #include <memory>
@@ -86,6 +86,8 @@ class CMediaParams : public CUnknown,
   CMediaParams(IUnknown* outer, CCritSec* lock);
   ~CMediaParams() override;
 
+  // The host's callback with a reference the caller releases, or null.
+  IMediaParamsUICallback* HostCallback();
   // With the lock held: clamps, stores and hands the value to the setter.
   HRESULT StoreAndApply(DWORD index, MP_DATA value, bool notify);
   float ToInternal(DWORD index, MP_DATA value) const;

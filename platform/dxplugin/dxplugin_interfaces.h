@@ -75,9 +75,9 @@ struct IDxFilter : IUnknown {
   // Hands the receiver, on the calling (user-interface) thread, the parameter changes that
   // automation made on other threads since the last call; the page calls it at its idle tick.
   virtual int STDMETHODCALLTYPE DeliverNotifications() = 0;
-  // The filter lock, held by the calling thread from Enter to the matching Leave (re-entrant):
-  // the page's editor reaches the preset manager and the effect directly, which the streaming
-  // thread changes under this lock.
+  // The filter lock, held by the calling thread from Enter to the matching Leave (re-entrant),
+  // for a short read of what the streaming thread changes under it. Never across a modal loop
+  // or a call to the host.
   virtual int STDMETHODCALLTYPE EnterFilterLock() = 0;
   virtual int STDMETHODCALLTYPE LeaveFilterLock() = 0;
 

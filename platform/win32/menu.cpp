@@ -1,6 +1,7 @@
 // Popup menus: item trees with ids, texts, states and check-mark bitmaps; the host face
 // chooses from a tracked menu and keeps a record of what it offered.
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,6 +42,7 @@ struct MenuAnswer {
 struct MenuState {
   std::map<uintptr_t, std::unique_ptr<Menu>> menus;
   std::deque<MenuAnswer> answers;
+  std::deque<std::function<void()>> browses;
   std::vector<desktop::MenuRecord> records;
 };
 
@@ -335,6 +337,14 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
   record.y = y;
   record.flags = flags;
   record.items = Snapshot(m);
+  if (!s.browses.empty()) {
+    std::function<void()> browse = std::move(s.browses.front());
+    s.browses.pop_front();
+    if (browse) browse();
+    // The browsing may have destroyed the menu or its owner, as a timer handler could.
+    m = LookupMenu(menu);
+    if (!m) return FALSE;
+  }
   MenuAnswer answer;
   if (!s.answers.empty()) {
     answer = s.answers.front();
@@ -366,11 +376,14 @@ void QueueMenuAnswerByText(const std::vector<std::string>& path) {
 
 void QueueMenuDismiss() { win32sim::MenuSystem().answers.push_back(win32sim::MenuAnswer{}); }
 
+void BrowseNextMenu(std::function<void()> whileOpen) { win32sim::MenuSystem().browses.push_back(std::move(whileOpen)); }
+
 const std::vector<MenuRecord>& Menus() { return win32sim::MenuSystem().records; }
 
 void ClearMenus() {
   win32sim::MenuSystem().records.clear();
   win32sim::MenuSystem().answers.clear();
+  win32sim::MenuSystem().browses.clear();
 }
 
 int LiveMenuCount() { return static_cast<int>(win32sim::MenuSystem().menus.size()); }

@@ -1,6 +1,7 @@
 // Host face of popup menus: what a person chooses, and what each menu offered.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,11 @@ struct MenuRecord {
 void QueueMenuAnswer(UINT id);
 void QueueMenuAnswerByText(const std::vector<std::string>& path);
 void QueueMenuDismiss();
+// A person who browses the next menu before choosing: it stays open while whileOpen runs (on
+// the thread whose TrackPopupMenu shows it, inside its menu loop, so advancing the clock there
+// delivers the timers a real menu loop would), and only then takes the answer queued next, so
+// whileOpen may queue it itself. Each call holds one menu, in order.
+void BrowseNextMenu(std::function<void()> whileOpen);
 const std::vector<MenuRecord>& Menus();
 void ClearMenus();
 int LiveMenuCount();

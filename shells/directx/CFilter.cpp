@@ -167,15 +167,11 @@ HRESULT CFilter::GetPages(CAUUID* pages) {
   return S_OK;
 }
 
-HRESULT CFilter::WriteToStream(IStream* stream) {
-  CAutoLock lock(&m_cs);
-  return PersistSave(stream);
-}
+// The processor holds the filter lock while it takes or sets the values, not while it works
+// the host's stream or tells the page.
+HRESULT CFilter::WriteToStream(IStream* stream) { return PersistSave(stream); }
 
-HRESULT CFilter::ReadFromStream(IStream* stream) {
-  CAutoLock lock(&m_cs);
-  return PersistLoad(stream);
-}
+HRESULT CFilter::ReadFromStream(IStream* stream) { return PersistLoad(stream); }
 
 HRESULT CFilter::GetPresetCount(int* count) {
   if (!count) return E_POINTER;
@@ -198,10 +194,11 @@ HRESULT CFilter::GetPresetName(int index, WCHAR* name, int size) {
 HRESULT CFilter::LoadPreset(int index) {
   const VnProductDesc* desc = DxModulePlugin()->desc;
   if (index < 0 || index >= desc->factoryPresetCount) return E_INVALIDARG;
-  CAutoLock lock(&m_cs);
+  // Without the filter lock: the host hears of every value, and its callback may wait for
+  // streaming.
   const VnFactoryPreset& preset = desc->factoryPresets[index];
   LoadFactoryPresetValues(preset.values, desc->paramCount * static_cast<int>(sizeof(float)));
-  if (VnPresetMgr* presets = Adapter()->GetPresetMgr()) {
+  if (VnPresetMgr* presets = GetPresetMgr()) {
     presets->SetCurrentNameQuiet(preset.name);
     presets->SetCurrentIndex(index);
   }

@@ -5,7 +5,9 @@
 // follows its envelopes to the exact sample while streaming.
 //
 // The processor's critical section is the filter lock: the base filter and both pins use it,
-// and every state change, connection, stream call, persistence and preset call holds it.
+// and every state change, connection and stream call holds it. Persistence and presets hold it
+// while they take or set the values, never while the host's stream, the host's callback or
+// the page is called.
 #pragma once
 
 #include <memory>

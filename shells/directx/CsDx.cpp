@@ -11,6 +11,7 @@
 #include "common/VnFxHostC.h"
 #include "common/VnPluginC.h"
 #include "common/VnPresetMgr.h"
+#include "common/VnfxC.h"
 #include "common/util/VnGlobals.h"
 #include "platform/win32/win32_system.h"
 #include "shells/directx/DxAudioBuffer.h"
@@ -55,6 +56,7 @@ CsDx::CsDx() {
   const int count = ParamCount();
   values_.reset(new (std::nothrow) float[count > 0 ? count : 1]());
   pendingNotify_.reset(new (std::nothrow) bool[count > 0 ? count : 1]());
+  unrecorded_.reset(new (std::nothrow) bool[count > 0 ? count : 1]());
 }
 
 CsDx::~CsDx() { FreeScratchBuffers(); }
@@ -68,7 +70,7 @@ VnFxHostC* CsDx::Adapter() {
 
 HRESULT CsDx::Initialize() {
   if (!opened_ || !adapter_) return E_FAIL;
-  if (!gDxParamInfo || !values_ || !pendingNotify_) return E_OUTOFMEMORY;
+  if (!gDxParamInfo || !values_ || !pendingNotify_ || !unrecorded_) return E_OUTOFMEMORY;
   FreeScratchBuffers();
   return S_OK;
 }
@@ -171,11 +173,20 @@ int CsDx::PersistGetSize() { return 4 + 8 * gDxParamInfoCount; }
 HRESULT CsDx::PersistSave(IStream* stream) {
   if (!stream) return E_POINTER;
   const uint32_t count = static_cast<uint32_t>(gDxParamInfoCount);
+  // The values of one moment, taken under the lock; the host's stream is written without it.
+  std::vector<float> values;
+  try {
+    values.assign(count, 0.0f);
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+  if (mediaParams_) {
+    CAutoLock lock(&m_cs);
+    for (uint32_t i = 0; i < count; ++i) mediaParams_->GetParam(i, &values[i]);
+  }
   if (FAILED(WriteExact(stream, &count, 4))) return E_FAIL;
   for (uint32_t i = 0; i < count; ++i) {
-    float value = 0.0f;
-    if (mediaParams_) mediaParams_->GetParam(i, &value);
-    if (FAILED(WriteExact(stream, &i, 4)) || FAILED(WriteExact(stream, &value, 4))) return E_FAIL;
+    if (FAILED(WriteExact(stream, &i, 4)) || FAILED(WriteExact(stream, &values[i], 4))) return E_FAIL;
   }
   return S_OK;
 }
@@ -202,35 +213,83 @@ HRESULT CsDx::PersistLoad(IStream* stream) {
     loaded[index] = value;
     present[index] = true;
   }
-  BeginChangeGroup();
-  for (int i = 0; i < params; ++i) {
-    if (present[static_cast<size_t>(i)] && mediaParams_) mediaParams_->SetParam(static_cast<DWORD>(i), loaded[static_cast<size_t>(i)]);
+  {
+    // All at once: no block runs with half of the state.
+    CAutoLock lock(&m_cs);
+    BeginChangeGroup();
+    for (int i = 0; i < params; ++i) {
+      if (present[static_cast<size_t>(i)] && mediaParams_)
+        mediaParams_->SetParam(static_cast<DWORD>(i), loaded[static_cast<size_t>(i)]);
+    }
+    EndChangeGroup();
+    if (VnPresetMgr* presets = Adapter()->GetPresetMgr()) presets->SetCurrentNameQuiet("");
   }
-  EndChangeGroup();
-  if (VnPresetMgr* presets = Adapter()->GetPresetMgr()) presets->SetCurrentNameQuiet("");
-  if (receiver_) receiver_->OnFilterChange(0, 0, 0);
+  NotifyAllChanged();
   return S_OK;
 }
 
 bool CsDx::LoadFactoryPresetValues(const float* values, int bytes) {
-  CAutoLock lock(&m_cs);
   const int count = ParamCount();
   if (!values || !values_ || bytes != count * static_cast<int>(sizeof(float))) return false;
-  std::memcpy(values_.get(), values, static_cast<size_t>(bytes));
-  DxModulePlugin()->OnLoadState(Adapter(), count, values_.get());
   BeginChangeGroup();
-  for (int i = 0; i < count; ++i) {
+  {
+    // The whole preset reaches the effect between two blocks.
+    CAutoLock lock(&m_cs);
+    std::memcpy(values_.get(), values, static_cast<size_t>(bytes));
+    DxModulePlugin()->OnLoadState(Adapter(), count, values_.get());
+    for (int i = 0; i < count; ++i) {
+      float normalized = 0.0f;
+      if (Adapter()->ValueToNormalized(i, values_[i], &normalized) == VnFxOk) ApplyNormalized(i, normalized);
+    }
+  }
+  // Then the host hears of each value, without the lock: its callback may wait for streaming.
+  for (int i = 0; mediaParams_ && i < count; ++i) {
     float normalized = 0.0f;
-    Adapter()->ValueToNormalized(i, values_[i], &normalized);
-    if (!mediaParams_) continue;
+    ValueToNormalized(i, values[i], &normalized);
     DWORD index = static_cast<DWORD>(i);
     mediaParams_->ParamsBeginCapture(&index, 1);
     mediaParams_->ParamsChanged(&index, 1, &normalized);
     mediaParams_->ParamsEndCapture(&index, 1);
   }
   EndChangeGroup();
-  if (receiver_) receiver_->OnFilterChange(0, 0, 0);
+  NotifyAllChanged();
   return true;
+}
+
+int CsDx::ApplyNormalized(int index, float normalized) {
+  CAutoLock lock(&m_cs);
+  if (OnUiThread()) return Adapter()->SetNormalized(index, normalized, 1);
+  // The preset manager is the user-interface thread's, which works it without the lock.
+  const int result = Adapter()->SetNormalizedUnrecorded(index, normalized, 1);
+  if (result == VnFxOk && unrecorded_ && index >= 0 && index < ParamCount()) {
+    unrecorded_[index] = true;
+    anyUnrecorded_ = true;
+  }
+  return result;
+}
+
+void CsDx::RecordValuesSetElsewhere() {
+  if (!OnUiThread()) return;
+  CAutoLock lock(&m_cs);
+  if (!anyUnrecorded_) return;
+  anyUnrecorded_ = false;
+  VnPresetMgr* presets = Adapter()->GetPresetMgr();
+  const int count = ParamCount();
+  for (int i = 0; i < count; ++i) {
+    if (!unrecorded_[i]) continue;
+    unrecorded_[i] = false;
+    float value = 0.0f;
+    if (presets && Adapter()->GetParamValue(i, &value) == VnFxOk) presets->SetValue(i, value);
+  }
+}
+
+void CsDx::NotifyAllChanged() {
+  CNotifyReceiver* receiver = nullptr;
+  {
+    CAutoLock lock(&m_cs);
+    receiver = receiver_;
+  }
+  if (receiver) receiver->OnFilterChange(0, 0, 0);
 }
 
 // --- IDxFilter: every call holds the filter lock ---
@@ -273,6 +332,8 @@ int CsDx::SendEffectMessage(int code, int index, int arg, void* data, void* out,
 int CsDx::SetNotifyReceiver(CNotifyReceiver* receiver) {
   CAutoLock lock(&m_cs);
   receiver_ = receiver;
+  // The page lives on the host's user-interface thread, and so does its preset manager.
+  if (receiver) uiThread_ = std::this_thread::get_id();
   // A new page starts from the values as they are; older marks were for the old page.
   const int count = ParamCount();
   for (int i = 0; pendingNotify_ && i < count; ++i) pendingNotify_[i] = false;
@@ -281,18 +342,21 @@ int CsDx::SetNotifyReceiver(CNotifyReceiver* receiver) {
 }
 
 int CsDx::BeginChangeGroup() {
+  RecordValuesSetElsewhere();
   CAutoLock lock(&m_cs);
   Adapter()->BeginPresetChange();
   return 0;
 }
 
 int CsDx::EndChangeGroup() {
+  RecordValuesSetElsewhere();
   CAutoLock lock(&m_cs);
   Adapter()->EndPresetChange();
   return 0;
 }
 
 VnPresetMgr* CsDx::GetPresetMgr() {
+  RecordValuesSetElsewhere();
   CAutoLock lock(&m_cs);
   return Adapter()->GetPresetMgr();
 }
@@ -303,6 +367,7 @@ VnfxC* CsDx::GetEffect() {
 }
 
 int CsDx::DeliverNotifications() {
+  RecordValuesSetElsewhere();
   std::vector<int> changed;
   CNotifyReceiver* receiver = nullptr;
   {
@@ -342,7 +407,7 @@ int CsDx::LeaveFilterLock() {
 HRESULT CsDx::SetParamValue(int index, float normalized) {
   // The automation object has stored the value; an effect that refuses it is not an error of
   // the stream.
-  return SetParamNormalized(index, normalized) == 0 ? S_OK : S_FALSE;
+  return ApplyNormalized(index, normalized) == 0 ? S_OK : S_FALSE;
 }
 
 HRESULT CsDx::NotifyParamChanged(int index) {

@@ -6,12 +6,19 @@
 //
 // Threads: the streaming thread (Process, and automation applied inside a received sample)
 // and the user-interface thread (IDxFilter, presets, persistence) both hold the filter lock
-// (m_cs) whenever they reach the adapter or the preset manager; Adapter() checks it in debug
-// builds. Parameter notifications from automation are kept until the page collects them on
-// its own thread (DeliverNotifications). The interfaces' IUnknown is the filter's.
+// (m_cs) for each call into the adapter, and only for that: never while the host or the page
+// is called, so streaming never waits for either. Adapter() checks the lock in debug builds.
+// The preset manager belongs to the user-interface thread alone (the editor works it without
+// the lock): a value set on any other thread reaches only the effect, and the user-interface
+// thread records it in the preset manager at its next change group, notification delivery or
+// preset-manager request. Parameter notifications from automation are kept until the page
+// collects them on its own thread (DeliverNotifications). The interfaces' IUnknown is the
+// filter's.
 #pragma once
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include "platform/dxplugin/CDXi.h"
 #include "platform/dxplugin/CMediaParams.h"
@@ -71,8 +78,9 @@ class CsDx : public CDXi, public IDxFilter, public CParamSetter {
   HRESULT GetParamText(int index, char* text, int size) override;
 
   // Copies the values (unit values, `bytes` = parameter count × 4), lets the plug-in object
-  // see them, and sets each through the automation object's user-interface callback, so the
-  // host records it; false and nothing done for a block of the wrong size.
+  // see them and sets them all under one hold of the lock (no block runs with half of them),
+  // then tells the host of each through the automation object's user-interface callback;
+  // false and nothing done for a block of the wrong size.
   bool LoadFactoryPresetValues(const float* values, int bytes);
   // Grows the four scratch buffers to at least `samples`; false (and all freed) when memory
   // is exhausted.
@@ -90,6 +98,16 @@ class CsDx : public CDXi, public IDxFilter, public CParamSetter {
 
  private:
   int ParamCount() const;
+  // The thread the filter was made on, or the one that last bound a page.
+  bool OnUiThread() const { return std::this_thread::get_id() == uiThread_.load(); }
+  // On the user-interface thread: the preset manager takes the effect's value of every
+  // parameter set elsewhere since the last call.
+  void RecordValuesSetElsewhere();
+  // The adapter's SetNormalized (smoothed) on the user-interface thread; elsewhere only the
+  // effect takes the value, to be recorded later.
+  int ApplyNormalized(int index, float normalized);
+  // The receiver hears that everything may have changed, outside the lock.
+  void NotifyAllChanged();
 
   WAVEFORMATEX inputFormat_{};
   WAVEFORMATEX outputFormat_{};
@@ -101,6 +119,9 @@ class CsDx : public CDXi, public IDxFilter, public CParamSetter {
   std::unique_ptr<float[]> values_;
   std::unique_ptr<bool[]> pendingNotify_;
   bool anyPending_ = false;
+  std::unique_ptr<bool[]> unrecorded_;  // set off the user-interface thread, not yet recorded
+  bool anyUnrecorded_ = false;
+  std::atomic<std::thread::id> uiThread_{std::this_thread::get_id()};
   int opened_ = 0;
 };
 

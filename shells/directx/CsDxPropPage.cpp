@@ -47,7 +47,7 @@ void ReleaseAndClear(T*& pointer) {
 
 }  // namespace
 
-// Holds the bound filter's lock (and a reference on it) for one piece of editor work.
+// Holds the bound filter's lock (and a reference on it) for one short read of the adapter.
 class CsDxPropPage::EditorLock {
  public:
   explicit EditorLock(IDxFilter* dx) : dx_(dx) {
@@ -214,10 +214,7 @@ HRESULT CsDxPropPage::Activate(HWND parent, const RECT* rect, BOOL) {
     if (previous != &DxEditChildWndProc) gSavedEditProc = previous;
     SetWindowLongPtrA(textEntry_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   }
-  {
-    EditorLock lock(dx_);
-    frame_->Open(window_, this, this);
-  }
+  frame_->Open(window_, this, this);
   OnFilterChange(0, 0, 0);
   const RECT placed{rect->left, rect->top, rect->left + size.Width(), rect->top + size.Height()};
   Move(&placed);
@@ -227,7 +224,6 @@ HRESULT CsDxPropPage::Activate(HWND parent, const RECT* rect, BOOL) {
 
 void CsDxPropPage::DestroyEditor() {
   if (!frame_) return;
-  EditorLock lock(dx_);
   // The preset manager outlives the editor and must not keep a dead frame.
   VnPresetMgr* presets = dx_ ? dx_->GetPresetMgr() : nullptr;
   if (presets && presets->GetFrame() == frame_) {
@@ -459,7 +455,6 @@ int CsDxPropPage::OnFilterChange(int code, int index, int) {
 
 int CsDxPropPage::Dispatch(CwEvent* event) {
   if (!frame_) return 0;
-  EditorLock lock(dx_);
   return frame_->Dispatch(event);
 }
 
@@ -475,7 +470,6 @@ intptr_t CsDxPropPage::Notify(CwNotifyCode code, intptr_t arg, void* sender) {
 
 void CsDxPropPage::RefreshAll() {
   if (!frame_) return;
-  EditorLock lock(dx_);
   CwEvent event{};
   event.type = CwEventNotify;
   event.code = CwNotifyPresetChanged;
@@ -492,7 +486,6 @@ void CsDxPropPage::PostTimerTick() {
   // Unsigned difference: right across the clock's wrap at 2^32 ms.
   if (static_cast<DWORD>(now - lastTick_) < kIdleIntervalMs) return;
   lastTick_ = now;
-  EditorLock lock(dx_);
   if (dx_) dx_->DeliverNotifications();
   if (refreshPending_.exchange(false)) RefreshAll();
   Notify(CwNotifyIdle);

@@ -8,11 +8,14 @@
 // filter tells the page about parameter changes through CNotifyReceiver.
 //
 // Threads: the property-page calls and both window procedures run on the host's
-// user-interface thread (the thread that activates the page). Every piece of editor work (the
-// frame's events, notifications, opening and deleting it) holds the filter lock, because the
-// editor reaches the preset manager and the effect directly while the streaming thread changes
-// them under that lock. Changes made by automation on other threads reach the editor at the
-// page's idle tick; a notification that arrives on another thread is kept for that tick too.
+// user-interface thread (the thread that activates the page). The editor's work holds no lock:
+// a popup menu or a dialog runs a modal loop, and the host's callback may wait for its
+// streaming thread, so either would stall the stream or deadlock under the filter lock. Each
+// call into the filter takes the lock for itself alone. The preset manager the editor works
+// directly belongs to this thread (values set on the streaming thread reach it here); of the
+// effect the editor reads values, texts and meters through the page, never directly. Changes
+// made by automation on other threads reach the editor at the page's idle tick; a
+// notification that arrives on another thread is kept for that tick too.
 #pragma once
 
 #include <atomic>
@@ -132,7 +135,7 @@ class CsDxPropPage : public CUnknown,
 
   void ReleaseFilter();
   void DestroyEditor();
-  // The frame's answer (0 without a frame), under the filter lock.
+  // The frame's answer (0 without a frame).
   int Dispatch(CwEvent* event);
   // A notification record; answers its arg after the dispatch.
   intptr_t Notify(CwNotifyCode code, intptr_t arg = 0, void* sender = nullptr);

@@ -387,6 +387,29 @@ TEST_F(AdapterTest, HostIndicesAreMappedExceptInMessages) {
   EXPECT_FLOAT_EQ(n, 0.75f);
 }
 
+// A value set without the record reaches the effect (by host index) while the preset keeps
+// what it had; a broken value moves nothing.
+TEST_F(AdapterTest, AnUnrecordedValueReachesOnlyTheEffect) {
+  VnProductDesc mapped = MakeDesc(kSwapped, kSwappedRows);
+  AdapterPlugin mappedPlugin{&mapped};
+  VnFxHostC host(&mappedPlugin);
+  ASSERT_TRUE(host.Open());
+  VnPresetMgr* mgr = host.GetPresetMgr();
+  const float recorded = mgr->GetValue(2);
+
+  ASSERT_EQ(host.SetNormalizedUnrecorded(2, 0.375f, 0), VnFxOk);
+  float v = 0.0f;
+  host.GetEffect()->GetValue(0, &v);
+  EXPECT_EQ(v, -6.0f);  // -6 dB on -24..24, at the effect's own index
+  EXPECT_EQ(mgr->GetValue(2), recorded);
+  EXPECT_EQ(mgr->GetCurrent()->modified, 0);
+
+  for (float bad : {std::nanf(""), INFINITY, -INFINITY}) EXPECT_EQ(host.SetNormalizedUnrecorded(2, bad, 0), VnFxOk);
+  host.GetEffect()->GetValue(0, &v);
+  EXPECT_EQ(v, -6.0f);
+  EXPECT_EQ(host.SetNormalizedUnrecorded(kParams, 0.5f, 0), VnFxErrBadIndex);
+}
+
 TEST_F(AdapterTest, AudioAndResetReachTheEffect) {
   VnFxHostC host(&plugin);
   ASSERT_TRUE(host.Open());

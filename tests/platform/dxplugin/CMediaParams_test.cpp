@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/dxplugin/CMediaParams.h"
@@ -10,6 +11,7 @@ class RecordingSetter : public CParamSetter {
  public:
   HRESULT SetParamValue(int index, float value) override {
     sets.push_back({index, value});
+    if (lock && !lock->HeldByCurrentThread()) ++unlocked;
     return S_OK;
   }
   HRESULT NotifyParamChanged(int index) override {
@@ -22,6 +24,8 @@ class RecordingSetter : public CParamSetter {
   }
   std::vector<std::pair<int, float>> sets;
   std::vector<int> notified;
+  const CCritSec* lock = nullptr;
+  int unlocked = 0;  // values set without the owner's lock
 };
 
 class HostCallback : public IMediaParamsUICallback {
@@ -31,18 +35,26 @@ class HostCallback : public IMediaParamsUICallback {
   ULONG STDMETHODCALLTYPE Release() override { return --refs; }
   HRESULT STDMETHODCALLTYPE ParamsBeginCapture(DWORD* i, DWORD) override {
     log.push_back("begin " + std::to_string(*i));
-    return S_OK;
+    return Heard();
   }
   HRESULT STDMETHODCALLTYPE ParamsChanged(DWORD* i, DWORD, MP_DATA* v) override {
     log.push_back("changed " + std::to_string(*i) + " " + std::to_string(*v));
-    return S_OK;
+    return Heard();
   }
   HRESULT STDMETHODCALLTYPE ParamsEndCapture(DWORD* i, DWORD) override {
     log.push_back("end " + std::to_string(*i));
-    return S_OK;
+    return Heard();
   }
   ULONG refs = 1;
   std::vector<std::string> log;
+  const CCritSec* lock = nullptr;
+  int locked = 0;  // calls made with the owner's lock held
+
+ private:
+  HRESULT Heard() {
+    if (lock && lock->HeldByCurrentThread()) ++locked;
+    return S_OK;
+  }
 };
 
 class CMediaParamsTest : public ::testing::Test {
@@ -118,8 +130,12 @@ TEST_F(CMediaParamsTest, EnvelopesBringValuesUpToDateAtASample) {
   EXPECT_EQ(count, 0u);
 }
 
+// The value is set under the owner's lock; the host hears of it without the lock, since a host
+// may wait there for its streaming thread, which needs the lock.
 TEST_F(CMediaParamsTest, EditorGesturesReachTheHostAfterTheValueIsSet) {
   HostCallback host;
+  host.lock = &lock_;
+  setter_.lock = &lock_;
   ASSERT_EQ(params_->SetUICallback(&host), S_OK);
   DWORD index = 1;
   MP_DATA value = 0.75f;
@@ -128,6 +144,8 @@ TEST_F(CMediaParamsTest, EditorGesturesReachTheHostAfterTheValueIsSet) {
   ASSERT_EQ(params_->ParamsEndCapture(&index, 1), S_OK);
   EXPECT_EQ(host.log, (std::vector<std::string>{"begin 1", "changed 1 0.750000", "end 1"}));
   EXPECT_EQ(setter_.sets, (std::vector<std::pair<int, float>>{{1, 0.75f}}));
+  EXPECT_EQ(setter_.unlocked, 0);
+  EXPECT_EQ(host.locked, 0);
   DWORD bad = 7;
   EXPECT_EQ(params_->ParamsChanged(&bad, 1, &value), E_INVALIDARG);
   ASSERT_EQ(params_->SetUICallback(nullptr), S_OK);

@@ -125,6 +125,36 @@ TEST_F(MenuTest, WithoutReturnCmdTheChoiceIsPostedToTheOwner) {
   DestroyMenu(menu);
 }
 
+// A person who browses a menu keeps it open: the menu loop goes on delivering timers, the menu
+// is not yet recorded as answered, and the choice is the one made when the browsing ends. The
+// next menu is answered at once again.
+TEST_F(MenuTest, ABrowsedMenuStaysOpenUntilThePersonChooses) {
+  HMENU menu = BuildPresetMenu();
+  ASSERT_NE(SetTimer(owner_, 7, 50, nullptr), 0u);
+  size_t answeredWhileOpen = 99;
+  size_t timersWhileOpen = 0;
+  desktop::BrowseNextMenu([&] {
+    answeredWhileOpen = desktop::Menus().size();
+    desktop::AdvanceClock(120);
+    timersWhileOpen = LoggedOf(owner_, {WM_TIMER}).size();
+    desktop::QueueMenuAnswer(202);
+  });
+  EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 0, 0, 0, owner_, nullptr), 202);
+  EXPECT_EQ(answeredWhileOpen, 0u);
+  EXPECT_EQ(timersWhileOpen, 2u);
+  ASSERT_EQ(desktop::Menus().size(), 1u);
+  EXPECT_EQ(desktop::Menus()[0].answer, 202u);
+
+  size_t browsed = 0;
+  desktop::BrowseNextMenu([&] { ++browsed; });
+  desktop::QueueMenuAnswer(1);
+  desktop::ClearMenus();  // a browse left over from a test is dropped with the answers
+  EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 0, 0, 0, owner_, nullptr), 0);
+  EXPECT_EQ(browsed, 0u);
+  KillTimer(owner_, 7);
+  DestroyMenu(menu);
+}
+
 TEST_F(MenuTest, CheckMarksStatesAndBadHandles) {
   HMENU menu = BuildPresetMenu();
   EXPECT_EQ(CheckMenuItem(menu, 202, MF_BYCOMMAND | MF_CHECKED), static_cast<DWORD>(MF_UNCHECKED));  // in a submenu

@@ -2,8 +2,11 @@
 // parameters inside Receive, while the user-interface thread calls IDxFilter, IMediaParams
 // and the presets. Run under ThreadSanitizer, a data race fails the test.
 #include <atomic>
+#include <functional>
+#include <string>
 #include <thread>
 
+#include "common/VnPresetMgr.h"
 #include "common/VnfxC.h"
 #include "effect/KvParamIndex.h"
 #include "tests/shells/directx/DxGraphFixture.h"
@@ -87,6 +90,53 @@ TEST_F(CFilterThreadsTest, StreamingAndTheUserInterfaceThreadMeetOnlyUnderTheFil
   EXPECT_EQ(static_cast<int>(sink_->Samples().size()), kBlocks);
   EXPECT_EQ(receiver.offThread.load(), 0);  // the page heard only on its own thread
   EXPECT_GT(receiver.changes.load(), 0);
+}
+
+// The preset manager is the user-interface thread's (the editor works it without the filter
+// lock): a value an envelope sets while streaming reaches the effect at once and the preset
+// manager only when the user-interface thread next meets the filter.
+TEST_F(CFilterThreadsTest, ValuesTheStreamSetsAreRecordedOnlyOnTheUserInterfaceThread) {
+  Build({AudioType(WAVE_FORMAT_IEEE_FLOAT, 2, 48000, 32)});
+  ConnectBoth(AudioType(WAVE_FORMAT_IEEE_FLOAT, 2, 48000, 32));
+  ASSERT_EQ(Params()->SetTimeFormat(GUID_TIME_SAMPLES, 0), S_OK);
+  const struct {
+    const char* what;
+    std::function<void()> meet;
+  } kMeetings[] = {
+      {"the page's tick", [&] { Dx()->DeliverNotifications(); }},
+      {"a change group",
+       [&] {
+         Dx()->BeginChangeGroup();
+         Dx()->EndChangeGroup();
+       }},
+      {"a request for the preset manager", [&] { Dx()->GetPresetMgr(); }},
+  };
+  // One jump per block, block k at sample 256 k.
+  constexpr int kFrames = 256;
+  const float levels[] = {0.45f, 0.65f, 0.85f};
+  for (int k = 0; k < 3; ++k) {
+    MP_ENVELOPE_SEGMENT jump{kFrames * k, kFrames * k, levels[k], levels[k], MP_CURVE_JUMP, 0};
+    ASSERT_EQ(Params()->AddEnvelope(kKvOutputLevel, 1, &jump), S_OK);
+  }
+  VnPresetMgr* presets = Dx()->GetPresetMgr();
+  ASSERT_NE(presets, nullptr);
+  ASSERT_EQ(graph_->Pause(), S_OK);
+  ASSERT_EQ(graph_->Run(0), S_OK);
+  const std::string block = Bytes(Sine(kFrames, 2, 440.0, 48000.0));
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(kMeetings[k].what);
+    const float recorded = presets->GetValue(kKvOutputLevel);
+    std::thread([&] { EXPECT_EQ(source_->Push(block.data(), static_cast<LONG>(block.size())), S_OK); }).join();
+    MP_DATA now = 0.0f;
+    ASSERT_EQ(Params()->GetParam(kKvOutputLevel, &now), S_OK);
+    EXPECT_EQ(now, levels[k]);
+    float units = 0.0f;
+    ASSERT_EQ(Dx()->NormalizedToValue(kKvOutputLevel, levels[k], &units), 0);
+    ASSERT_NE(units, recorded);
+    EXPECT_EQ(presets->GetValue(kKvOutputLevel), recorded);  // the streaming thread left it alone
+    kMeetings[k].meet();
+    EXPECT_FLOAT_EQ(presets->GetValue(kKvOutputLevel), units);
+  }
 }
 
 }  // namespace
