@@ -65,10 +65,10 @@ int VnFxHostC::Message(int code, int index, int arg, void* data, void* out, floa
   return effect->Message(code, index, arg, data, out, value);
 }
 
-bool VnFxHostC::InitEffect(bool uninitFirst) {
+bool VnFxHostC::InitEffect(bool uninitFirst, const VnFxConfig& cfg) {
   try {
     if (uninitFirst) effect->Uninit();
-    if (effect->Init(&config) == VnFxOk) return true;
+    if (effect->Init(&cfg) == VnFxOk) return true;
   } catch (const std::bad_alloc&) {
   } catch (const FxAllocException&) {
   }
@@ -87,7 +87,10 @@ bool VnFxHostC::Open() {
     effect = nullptr;
   }
   if (!effect) return false;
-  if (!InitEffect(false)) return false;
+  if (!InitEffect(false, config)) return false;
+  goodConfig = config;
+  haveGoodConfig = true;
+  refused = false;
   LoadDefaults();
   return true;
 }
@@ -103,19 +106,32 @@ void VnFxHostC::SaveState() {
   haveSaved = true;
 }
 
-bool VnFxHostC::Reinit() {
-  if (!effect) return false;
-  // A failed re-initialisation leaves no DSP object; what was saved before it is still the
-  // last good state and is what the next good one restores.
-  if (effect->Dsp()) SaveState();
-  if (!InitEffect(true)) return false;
+void VnFxHostC::RestoreState() {
   if (haveSaved) {
     for (int i = 0; i < paramCount; ++i) {
       if (!std::isnan(savedValues[i])) SetParamValue(i, savedValues[i], 1);
     }
   }
   if (savedSideChain != 0) effect->SetSideChainChannels(savedSideChain);
-  return true;
+}
+
+bool VnFxHostC::Reinit() {
+  if (!effect) return false;
+  // Without a DSP object (memory ran out last time) what was saved before is still the last
+  // good state, and is what the next good initialisation restores.
+  if (effect->Dsp()) SaveState();
+  if (InitEffect(true, config)) {
+    goodConfig = config;
+    haveGoodConfig = true;
+    refused = false;
+    RestoreState();
+    return true;
+  }
+  refused = true;
+  // Hosts save sessions, draw their parameter lists and automate at any rate they run: the
+  // parameters stay alive on the configuration the effect last took.
+  if (haveGoodConfig && InitEffect(false, goodConfig)) RestoreState();
+  return false;
 }
 
 bool VnFxHostC::SetSampleRate(float rate) {
@@ -175,13 +191,20 @@ void VnFxHostC::LoadDefaults() {
 
 int VnFxHostC::Process(float** inputs, float** outputs, int frames) {
   if (!effect) return VnFxErrNoDsp;
+  // The DSP object of a refused configuration is built for another rate or layout.
+  if (refused && effect->Dsp()) return VnFxErrFormat;
   return effect->Process(inputs, outputs, frames);
 }
 
 int VnFxHostC::ProcessAccumulate(float** inputs, float** outputs, int frames) {
   if (!effect) return VnFxErrNoDsp;
+  if (refused && effect->Dsp()) return VnFxErrFormat;
   return effect->ProcessAccumulate(inputs, outputs, frames);
 }
+
+bool VnFxHostC::CanProcess() const { return effect && effect->Dsp() && !refused; }
+
+int VnFxHostC::GetLatency() { return CanProcess() ? effect->GetLatency() : 0; }
 
 int VnFxHostC::Reset() {
   if (!effect) return VnFxErrNoDsp;

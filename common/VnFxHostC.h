@@ -5,6 +5,11 @@
 // the preset manager, and re-initialises the effect on a change of sample rate or channels
 // while keeping every parameter value and the side-chain count.
 //
+// A configuration the effect refuses (a sample rate it cannot run at, too many channels) does
+// not cost the instance its settings: the effect keeps running its parameters on the last
+// configuration it took, Process refuses every block (the shell passes the input through),
+// and the next configuration the effect takes starts with the values set meanwhile.
+//
 // Threads: the user-interface thread calls construction, Open, the configuration, parameter
 // and change-group operations; the audio thread calls Process and ProcessAccumulate, and the
 // shell calls Reset when the host stops processing. No lock is taken: a configuration change
@@ -44,8 +49,10 @@ class VnFxHostC {
   // the instance usable.
   bool Open();
   // Re-initialises the effect with the current configuration, keeping every parameter value
-  // and the side-chain count. After a failed one the effect has no DSP object; the next good
-  // one restores the values and side-chain count the effect had before the failure.
+  // and the side-chain count. When the effect refuses the configuration it is initialised
+  // again with the last one it took, so its parameters stay readable and settable, and the
+  // answer is false; only when that fails too (memory) is it left without a DSP object. The
+  // next good one restores the values and side-chain count the effect had last.
   bool Reinit();
   // Each stores the configuration and re-initialises when something changed; before Open they
   // only store it.
@@ -65,10 +72,15 @@ class VnFxHostC {
   void LoadDefaults();
 
   // --- Audio ---
+  // VnFxErrFormat, outputs untouched, while the effect refuses the configuration.
   int Process(float** inputs, float** outputs, int frames);
   // The effect's output is added to the outputs.
   int ProcessAccumulate(float** inputs, float** outputs, int frames);
   int Reset();
+  // Whether Process runs the effect: it has a DSP object for the configuration set.
+  bool CanProcess() const;
+  // Frames by which Process delays its input: the effect's latency, 0 when it cannot process.
+  int GetLatency();
 
   // --- Parameters: host indices, mapped before they reach the effect ---
   // paramMap[index], or index without a map; an index outside the parameters is passed on
@@ -108,9 +120,11 @@ class VnFxHostC {
   int GetParamCount() const { return paramCount; }
 
  private:
-  // Init (after Uninit when asked) with every thrown allocation failure caught; true when the
-  // effect answered success.
-  bool InitEffect(bool uninitFirst);
+  // Init of cfg (after Uninit when asked) with every thrown allocation failure caught; true
+  // when the effect answered success.
+  bool InitEffect(bool uninitFirst, const VnFxConfig& cfg);
+  // Gives the effect the values and side-chain count SaveState kept.
+  void RestoreState();
   // Saves every value and the side-chain count of an effect that has a DSP object.
   void SaveState();
 
@@ -125,4 +139,8 @@ class VnFxHostC {
   std::unique_ptr<float[]> savedValues;
   bool haveSaved = false;
   int savedSideChain = 0;
+  // The last configuration the effect took, and whether it refuses the one set now.
+  VnFxConfig goodConfig{};
+  bool haveGoodConfig = false;
+  bool refused = false;
 };

@@ -26,7 +26,6 @@ namespace {
 constexpr const char* kMakerFolder = "Vornhelm";
 constexpr const char* kFileSuffix = " Presets.txt";
 constexpr const char* kPresetPathValue = "PresetPath";
-constexpr float kMatchTolerance = 0.01f;
 // The longest registry value read for "PresetPath", without its terminator.
 constexpr int kPresetPathMax = 255;
 
@@ -105,7 +104,7 @@ void MergeCopies(VnPresetList* into, const VnPresetList* from) {
 
 bool WithinTolerance(const float* values, const std::vector<float>& current) {
   for (size_t j = 0; j < current.size(); ++j)
-    if (!(std::fabs(values[j] - current[j]) <= kMatchTolerance)) return false;
+    if (!(std::fabs(values[j] - current[j]) <= kPresetMatchTolerance)) return false;
   return true;
 }
 

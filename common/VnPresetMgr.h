@@ -28,6 +28,8 @@ struct VnFactoryPreset;
 inline constexpr int kPresetNameMax = 255;
 // A buffer that holds any name MatchCurrentValues writes, with its terminator.
 inline constexpr int kPresetNameSize = kPresetNameMax + 1;
+// How far a value may be from a preset's and still count as the preset's.
+inline constexpr float kPresetMatchTolerance = 0.01f;
 
 class VnPresetMgr {
  public:

@@ -65,14 +65,19 @@ int CwCtlView::SetValue(float value, int notify) {
 
 void CwCtlView::ValueChanged() {
   if (paramIndex_ >= 0) {
-    CwFrame* frame = FindFrame();
-    if (CwParamIFace* params = frame ? frame->GetParamIFace() : nullptr) {
+    if (CwParamIFace* params = ParamsOf(this)) {
       if (normalized_)
         params->SetNormalized(paramIndex_, value_);
       else
         params->SetValue(paramIndex_, value_);
     }
-    if (frame) frame->BroadcastParamChanged(paramIndex_, this);
+  }
+  AnnounceValueChange();
+}
+
+void CwCtlView::AnnounceValueChange() {
+  if (paramIndex_ >= 0) {
+    if (CwFrame* frame = FindFrame()) frame->BroadcastParamChanged(paramIndex_, this);
   }
   if (msgId_ != 0 && parent_) {
     CwEvent event{};

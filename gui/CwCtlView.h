@@ -31,8 +31,7 @@ class CwCtlView : public CwView {
   // 0 when the value is unchanged (nothing happens); otherwise stores it, runs ValueChanged
   // when notify is set, invalidates and answers 1. A linked control sets its owner's.
   virtual int SetValue(float value, int notify);
-  // Pushes the value to the plug-in and broadcasts the change (when bound), then sends the
-  // control's message up the parent chain (when it has one).
+  // Pushes the value to the plug-in, then AnnounceValueChange.
   virtual void ValueChanged();
   // Reads the parameter and stores it without notification (an invalidation when it changed).
   virtual void RefreshFromParam();
@@ -40,6 +39,10 @@ class CwCtlView : public CwView {
   virtual void ResetToDefault();
   virtual void SetParamIndex(int index);
   virtual void SetEnabled(int enabled);
+
+  // Broadcasts the change (when bound), then sends the control's message up the parent chain
+  // (when it has one); the plug-in is not told.
+  void AnnounceValueChange();
 
   int IsEnabled() const { return enabled_; }
   // A drag on a touch-capable control is reported to the host as an edit gesture.

@@ -1,5 +1,6 @@
 #include "gui/CwPresetFrame.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -221,6 +222,7 @@ void CwPresetFrame::LoadPreset() {
   if (!params || !mgr) return;
   const int index = mgr->GetCurrentIndex();
   mgr->BeginChange();
+  bool applied = true;
   if (index >= 0 && index < FactoryCount()) {
     SetLoading(1);
     params->LoadFactoryPreset(index);
@@ -236,7 +238,9 @@ void CwPresetFrame::LoadPreset() {
     EndEditAll();
     SetLoading(0);
     if (preset) mgr->SetCurrentNameQuiet(preset->name);
+    applied = preset != nullptr;
   }
+  RememberLoaded(applied);
   nameText_->SetText(mgr->GetCurrentName());
   mgr->EndChange();
   nameText_->Invalidate();
@@ -257,11 +261,31 @@ void CwPresetFrame::OnNotify(const CwEvent* event) {
   CwFrame::OnNotify(event);
 }
 
+void CwPresetFrame::RememberLoaded(bool applied) {
+  CwParamIFace* params = GetParamIFace();
+  loadedValues_.clear();
+  loadedName_.clear();
+  if (!applied || !params || !presetMgr) return;
+  loadedName_ = presetMgr->GetCurrentName();
+  for (int i = 0; i < ParamCount(); ++i) loadedValues_.push_back(params->GetValue(i));
+}
+
+bool CwPresetFrame::StillAsLoaded() {
+  CwParamIFace* params = GetParamIFace();
+  if (!params || !presetMgr || loadedValues_.empty() || loadedName_ != presetMgr->GetCurrentName()) return false;
+  for (size_t i = 0; i < loadedValues_.size(); ++i)
+    if (!(std::fabs(params->GetValue(static_cast<int>(i)) - loadedValues_[i]) <= kPresetMatchTolerance)) return false;
+  return true;
+}
+
 void CwPresetFrame::OnParamChanged() {
   VnPresetMgr* mgr = presetMgr;
   if (!mgr || IsLoading()) return;
   std::string name = mgr->GetCurrentName();
   if (name.empty() || name.back() == '*') return;
+  // The values the last load set, reported back: a preset with fewer values than the product
+  // matches no preset (the rest were set to 0), yet nothing was changed.
+  if (StillAsLoaded()) return;
   // Values that now equal another preset keep the name as it is.
   if (MatchWholePreset(nullptr, nullptr)) return;
   name += '*';

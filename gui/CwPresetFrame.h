@@ -15,6 +15,7 @@
 // User-interface thread only.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "gui/CwFrame.h"
@@ -66,6 +67,11 @@ class CwPresetFrame : public CwFrame {
   void Detach();
   void OnParamChanged();
   void OnPresetChanged(intptr_t aux);
+  // Notes the values a preset load left, and the name it shows.
+  void RememberLoaded(bool applied);
+  // Whether the current preset is the one loaded last and every value is still its own
+  // (within the preset matching tolerance).
+  bool StillAsLoaded();
 
   CwButton* buttons_[kCwToolbarButtonCount] = {};
   CwButton* aButton_ = nullptr;
@@ -73,4 +79,8 @@ class CwPresetFrame : public CwFrame {
   CwStaticText* nameText_ = nullptr;
   int activeCache_ = 0;
   std::vector<int> allParams_;
+  // A host may report the values a load set back to the editor afterwards (a VST host at its
+  // idle): those reports change nothing and must not mark the preset.
+  std::vector<float> loadedValues_;
+  std::string loadedName_;
 };

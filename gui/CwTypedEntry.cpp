@@ -28,7 +28,10 @@ void CwCommitTypedEntry(CwCtlView* control, CwStaticText* text) {
   if (!params) return;
   char typed[kTypedTextMax + 1];
   text->GetText(typed, kTypedTextMax);
-  if (std::memcmp(typed, kCwEscapeMarker, sizeof kCwEscapeMarker) != 0) params->SetValueFromText(index, typed);
+  const bool escaped = std::memcmp(typed, kCwEscapeMarker, sizeof kCwEscapeMarker) == 0;
+  if (!escaped) params->SetValueFromText(index, typed);
   control->RefreshFromParam();
-  control->ValueChanged();
+  // The text set the parameter once, as one edit: pushing the value read back would give the
+  // host a second edit of the same value.
+  if (!escaped) control->AnnounceValueChange();
 }

@@ -21,8 +21,9 @@ bool CwIsTypedEntryEnd(const CwEvent* event, const CwStaticText* text);
 
 // For a bound, enabled control whose frame holds a parameter interface: the typed text (at
 // most 63 characters) goes to CwParamIFace::SetValueFromText unless it is the Escape marker;
-// then the control re-reads its parameter (CwCtlView::RefreshFromParam) and pushes it again
-// (CwCtlView::ValueChanged, which broadcasts the change). Typed entry into a disabled control
+// then the control re-reads its parameter (CwCtlView::RefreshFromParam) and, for a text,
+// announces the change (CwCtlView::AnnounceValueChange): the parameter is set once, one edit
+// for the host. Escape leaves the parameter untouched. Typed entry into a disabled control
 // is ignored. The caller refreshes its read-out afterwards in every case, so a text that left
 // the value unchanged, or was ignored, does not stay on show.
 void CwCommitTypedEntry(CwCtlView* control, CwStaticText* text);

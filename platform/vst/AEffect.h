@@ -160,6 +160,7 @@ enum VstStringLimits {
   kVstMaxVendorStrLen = 64,
   kVstMaxProductStrLen = 64,
   kVstMaxEffectNameLen = 32,
+  kVstMaxLabelLen = 64,
 };
 
 enum VstPlugCategory {
@@ -242,6 +243,37 @@ enum VstSpeakerArrangementType {
   kSpeakerArrEmpty = -1,
   kSpeakerArrMono = 0,
   kSpeakerArrStereo = 1,
+};
+
+// effGetParameterProperties: what a host may learn about one parameter beyond its 8-character
+// name. The flags say which of the other fields the effect filled in.
+struct VstParameterProperties {
+  float stepFloat;
+  float smallStepFloat;
+  float largeStepFloat;
+  char label[64];  // the full name, terminated
+  VstInt32 flags;
+  VstInt32 minInteger;
+  VstInt32 maxInteger;
+  VstInt32 stepInteger;
+  VstInt32 largeStepInteger;
+  char shortLabel[8];
+  int16_t displayIndex;
+  int16_t category;
+  int16_t numParametersInCategory;
+  int16_t reserved;
+  char categoryLabel[24];
+  char future[16];
+};
+
+enum VstParameterFlags {
+  kVstParameterIsSwitch = 1 << 0,
+  kVstParameterUsesIntegerMinMax = 1 << 1,
+  kVstParameterUsesFloatStep = 1 << 2,
+  kVstParameterUsesIntStep = 1 << 3,
+  kVstParameterSupportsDisplayIndex = 1 << 4,
+  kVstParameterSupportsDisplayCategory = 1 << 5,
+  kVstParameterCanRamp = 1 << 6,
 };
 
 // What effProcessEvents points at; this layer never reads the events themselves.

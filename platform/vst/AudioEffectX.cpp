@@ -1,5 +1,7 @@
 #include "platform/vst/AudioEffectX.h"
 
+#include <cstring>
+
 #include "platform/vst/AEffEditor.h"
 
 AudioEffectX::AudioEffectX(audioMasterCallback master, VstInt32 numPrograms, VstInt32 numParams)
@@ -12,6 +14,7 @@ bool AudioEffectX::getProgramNameIndexed(VstInt32, VstInt32, char*) { return fal
 bool AudioEffectX::copyProgram(VstInt32) { return false; }
 void AudioEffectX::inputConnected(VstInt32, bool) {}
 void AudioEffectX::outputConnected(VstInt32, bool) {}
+bool AudioEffectX::getParameterProperties(VstInt32, VstParameterProperties*) { return false; }
 bool AudioEffectX::getInputProperties(VstInt32, VstPinProperties*) { return false; }
 bool AudioEffectX::getOutputProperties(VstInt32, VstPinProperties*) { return false; }
 VstInt32 AudioEffectX::getPlugCategory() { return cEffect.flags & effFlagsIsSynth ? kPlugCategSynth : kPlugCategUnknown; }
@@ -137,8 +140,13 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
       return getGetTailSize();
     case effIdle:
       return fxIdle();
-    case effGetParameterProperties:
-      return 0;
+    case effGetParameterProperties: {
+      if (!ptr) return 0;
+      // Hosts pass whatever their stack held: a field the effect does not fill reads as unset.
+      auto* properties = static_cast<VstParameterProperties*>(ptr);
+      std::memset(properties, 0, sizeof *properties);
+      return getParameterProperties(index, properties) ? 1 : 0;
+    }
     case effGetVstVersion:
       return getVstVersion();
     case effEditKeyDown:

@@ -29,6 +29,8 @@ class AudioEffectX : public AudioEffect {
   // A pin was connected or disconnected (effConnectInput / effConnectOutput).
   virtual void inputConnected(VstInt32 index, bool state);
   virtual void outputConnected(VstInt32 index, bool state);
+  // properties arrives zeroed; true when the effect filled it in for index.
+  virtual bool getParameterProperties(VstInt32 index, VstParameterProperties* properties);
   virtual bool getInputProperties(VstInt32 index, VstPinProperties* properties);
   virtual bool getOutputProperties(VstInt32 index, VstPinProperties* properties);
   virtual VstInt32 getPlugCategory();

@@ -152,7 +152,7 @@ bool CTemplateProcess::IsSteppedParam(int index) const {
 
 void CTemplateProcess::UpdateLatency() {
   if (!host_ || !host_->GetEffect()) return;
-  const int latency = host_->GetEffect()->GetLatency();
+  const int latency = host_->GetLatency();
   if (latency != latency_.load(std::memory_order_relaxed)) latency_.store(latency, std::memory_order_relaxed);
 }
 

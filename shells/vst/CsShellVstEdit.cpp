@@ -109,6 +109,13 @@ bool CsShellVstEdit::open(void* parent) {
                    kMessageError);
     return false;
   }
+  if (window && parent != systemWindow) {
+    // A host that opens the editor again in another of its windows gets it there; a parent
+    // that is no window, or one inside the editor itself, is refused and the editor stays.
+    HWND target = static_cast<HWND>(parent);
+    if (!target || !IsWindow(target) || target == window || IsChild(window, target)) return false;
+    close();
+  }
   if (!window) {
     if (!AcquireWindowClass()) return false;
     CwRect size{0, 0, 0, 0};

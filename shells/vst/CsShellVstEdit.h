@@ -30,9 +30,10 @@ class CsShellVstEdit : public AEffEditor, public CwParamIFace, public CwGuiHostI
   // --- AEffEditor ---
   // 783 x 465 at 0, 0 (the descriptor's editor size).
   bool getRect(ERect** rect) override;
-  // Attaches the frame to a new window (or keeps the open one), opens it with this editor as
-  // both interfaces, refreshes every control and paints. False, leaving no window, without a
-  // frame, after an image failed to load, or when the parent is not a window.
+  // Attaches the frame to a new window (or keeps the open one when the parent is the same),
+  // opens it with this editor as both interfaces, refreshes every control and paints. Open in
+  // another parent, the editor moves there. False without a frame, after an image failed to
+  // load, or when the parent is not a window (an open editor then stays where it is).
   bool open(void* parent) override;
   void close() override;
   void idle() override;

@@ -1,5 +1,6 @@
 #include "shells/vst/VnFXEffectVST.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -21,6 +22,7 @@ constexpr const char* kVendor = "Vornhelm, Inc.";
 constexpr int kMaxMainInputs = 2;
 constexpr int kSideChainChannels = 2;
 constexpr int kSideChainFirstPin = 2;
+static_assert(kMaxMainInputs + kSideChainChannels <= Fx::kMaxChannels);
 
 // The module's file name without folder and extension contains text.
 bool ModuleNameContains(const char* text) {
@@ -56,15 +58,20 @@ VnFXEffectVST::VnFXEffectVST(audioMasterCallback master, VnFxHostC* adapter)
   }
 
   if (effect) {
-    latency = effect->GetLatency();
+    latency = host->GetLatency();
     latencyFixed = effect->IsLatencyFixed();
   }
   setInitialDelay(latency);
 
+  // Hosts size an insert from these counts and connect every pin: a pin no mode uses would
+  // be a channel the host feeds and the effect drops.
+  const int mask = host && host->GetPlugin() ? host->GetPlugin()->GetIoModeMask() : 0;
+  const int mainInputs = (mask & (kIoModeStereo | kIoModeStereoToMono)) ? kMaxMainInputs : 1;
+  const int outputs = (mask & (kIoModeStereo | kIoModeMonoToStereo)) ? 2 : 1;
   sideChainVariant = ModuleNameContains("ExtSC");
-  setNumInputs(sideChainVariant ? kMaxMainInputs + kSideChainChannels : kMaxMainInputs);
+  setNumInputs(sideChainVariant ? kSideChainFirstPin + kSideChainChannels : mainInputs);
   if (sideChainVariant && effect) effect->SetSideChainChannels(kSideChainChannels);
-  setNumOutputs(2);
+  setNumOutputs(outputs);
 
   canMono();
   hasVu();
@@ -111,7 +118,7 @@ void VnFXEffectVST::resume() {
   host->ClearSmoothFlags();
   // Hosts read the initial delay at resume: a rate, layout or look-ahead change since the
   // last one shows up here.
-  if (effect) latency = effect->GetLatency();
+  latency = host->GetLatency();
   setInitialDelay(latency);
 }
 
@@ -123,18 +130,84 @@ void VnFXEffectVST::setSampleRate(float rate) {
 int VnFXEffectVST::GatherInputs(float** inputs, float** gathered) const {
   const int mainInputs = host->GetNumInputs();
   if (mainInputs < 0 || mainInputs > kMaxMainInputs) return -1;
+  auto pin = [&](int k) { return inputs && k < cEffect.numInputs ? inputs[k] : nullptr; };
   int n = 0;
-  for (int i = 0; i < mainInputs; ++i) gathered[n++] = inputs[i];
+  for (int i = 0; i < mainInputs; ++i) gathered[n++] = pin(i);
   if (sideChainVariant)
-    for (int i = 0; i < kSideChainChannels; ++i) gathered[n++] = inputs[kSideChainFirstPin + i];
-  for (int i = 0; i < n; ++i)
-    if (!gathered[i]) return -1;
+    for (int i = 0; i < kSideChainChannels; ++i) gathered[n++] = pin(kSideChainFirstPin + i);
   return n;
 }
 
 void VnFXEffectVST::ClearOutputs(float** outputs, int first, VstInt32 frames) const {
   for (int o = first < 0 ? 0 : first; o < cEffect.numOutputs; ++o)
     if (outputs[o]) std::memset(outputs[o], 0, sizeof(float) * static_cast<size_t>(frames));
+}
+
+void VnFXEffectVST::PassThrough(float** inputs, float** outputs, int from, int frames, bool accumulate) const {
+  const int mains = host ? std::min({host->GetNumInputs(), kMaxMainInputs, static_cast<int>(cEffect.numInputs)}) : 0;
+  const int routed = host ? host->GetNumOutputs() : 0;
+  const size_t bytes = sizeof(float) * static_cast<size_t>(frames);
+  for (int o = 0; o < cEffect.numOutputs; ++o) {
+    float* out = outputs[o] ? outputs[o] + from : nullptr;
+    if (!out) continue;
+    const float* in = (inputs && o < routed && mains > 0) ? inputs[std::min(o, mains - 1)] : nullptr;
+    if (in) in += from;
+    if (accumulate) {
+      if (in)
+        for (int i = 0; i < frames; ++i) out[i] += in[i];
+    } else if (!in) {
+      std::memset(out, 0, bytes);
+    } else if (in != out) {
+      std::memmove(out, in, bytes);
+    }
+  }
+}
+
+bool VnFXEffectVST::RunEffect(float** inputs, float** outputs, int frames, bool accumulate) {
+  const int result =
+      accumulate ? host->ProcessAccumulate(inputs, outputs, frames) : host->Process(inputs, outputs, frames);
+  return result == VnFxOk;
+}
+
+void VnFXEffectVST::RunBlock(float** inputs, float** outputs, VstInt32 frames, bool accumulate) {
+  static_assert(kStandInChannels >= Fx::kMaxChannels);
+  float* gathered[Fx::kMaxChannels] = {};
+  const int n = (host && host->CanProcess()) ? GatherInputs(inputs, gathered) : -1;
+  if (n < 0) {
+    PassThrough(inputs, outputs, 0, frames, accumulate);
+    return;
+  }
+  handover.TakeNew(
+      [](void* self, int index, float value) { static_cast<VnFXEffectVST*>(self)->PostToDsp(index, value); }, this);
+  const int written = std::min(host->GetNumOutputs(), static_cast<int>(Fx::kMaxChannels));
+  bool complete = written <= cEffect.numOutputs;
+  for (int i = 0; i < n; ++i) complete = complete && gathered[i];
+  for (int o = 0; o < written && complete; ++o) complete = outputs[o] != nullptr;
+
+  if (complete) {
+    if (!RunEffect(gathered, outputs, frames, accumulate)) PassThrough(inputs, outputs, 0, frames, accumulate);
+  } else {
+    // A pin the host left out: the block runs in pieces, with silence for a missing input
+    // and a discarded buffer for a missing output.
+    for (int from = 0; from < frames; from += kStandInFrames) {
+      const int piece = std::min(static_cast<int>(frames) - from, kStandInFrames);
+      float* in[Fx::kMaxChannels] = {};
+      float* out[Fx::kMaxChannels] = {};
+      for (int i = 0; i < n; ++i) {
+        in[i] = gathered[i] ? gathered[i] + from : standInInput[i];
+        // The effect may work in its side-chain inputs: the silence is laid down every time.
+        if (!gathered[i]) std::fill_n(standInInput[i], piece, 0.0f);
+      }
+      for (int o = 0; o < written; ++o) {
+        const bool real = o < cEffect.numOutputs && outputs[o];
+        out[o] = real ? outputs[o] + from : standInOutput[o];
+        if (!real) std::fill_n(standInOutput[o], piece, 0.0f);
+      }
+      if (!RunEffect(in, out, piece, accumulate)) PassThrough(inputs, outputs, from, piece, accumulate);
+    }
+  }
+  // Outputs past those the layout writes (one in mode 1) would hold whatever the host left.
+  if (!accumulate) ClearOutputs(outputs, written, frames);
 }
 
 void VnFXEffectVST::PostToDsp(int index, float value) {
@@ -150,27 +223,12 @@ void VnFXEffectVST::PostToDsp(int index, float value) {
 
 void VnFXEffectVST::processReplacing(float** inputs, float** outputs, VstInt32 frames) {
   if (!outputs || frames <= 0) return;
-  float* gathered[Fx::kMaxChannels] = {};
-  const int n = (host && effect && effect->Dsp() && inputs) ? GatherInputs(inputs, gathered) : -1;
-  if (n < 0) {
-    ClearOutputs(outputs, 0, frames);
-    return;
-  }
-  handover.TakeNew([](void* self, int index, float value) { static_cast<VnFXEffectVST*>(self)->PostToDsp(index, value); },
-                   this);
-  const bool ok = host->Process(gathered, outputs, frames) == VnFxOk;
-  // A mono layout leaves the second output alone; a failed block leaves them all.
-  ClearOutputs(outputs, ok ? host->GetNumOutputs() : 0, frames);
+  RunBlock(inputs, outputs, frames, false);
 }
 
 void VnFXEffectVST::process(float** inputs, float** outputs, VstInt32 frames) {
   if (!outputs || frames <= 0) return;
-  float* gathered[Fx::kMaxChannels] = {};
-  const int n = (host && effect && effect->Dsp() && inputs) ? GatherInputs(inputs, gathered) : -1;
-  if (n < 0) return;
-  handover.TakeNew([](void* self, int index, float value) { static_cast<VnFXEffectVST*>(self)->PostToDsp(index, value); },
-                   this);
-  host->ProcessAccumulate(gathered, outputs, frames);
+  RunBlock(inputs, outputs, frames, true);
 }
 
 void VnFXEffectVST::setParameter(VstInt32 index, float value) {
@@ -200,7 +258,7 @@ void VnFXEffectVST::ApplyOnUiThread(int index, float value) {
 
 void VnFXEffectVST::UpdateLatency() {
   if (latencyFixed || !effect) return;
-  const int now = effect->GetLatency();
+  const int now = host->GetLatency();
   if (now == latency) return;
   // No host call: hosts read the initial delay at resume.
   latency = now;
@@ -222,6 +280,13 @@ void VnFXEffectVST::getParameterName(VstInt32 index, char* text) {
 void VnFXEffectVST::getParameterDisplay(VstInt32 index, char* text) {
   vst_strncpy(text, "", kVstMaxParamStrLen);
   if (host) host->GetParamText(index, text, kVstMaxParamStrLen);
+}
+
+bool VnFXEffectVST::getParameterProperties(VstInt32 index, VstParameterProperties* properties) {
+  if (!host || index < 0 || index >= paramCount) return false;
+  // Hosts that ask show this label instead of the name cut to eight characters, which several
+  // parameters share.
+  return host->GetParamName(index, properties->label, kVstMaxLabelLen) == VnFxOk && properties->label[0] != 0;
 }
 
 void VnFXEffectVST::setProgram(VstInt32 program) {
@@ -300,8 +365,8 @@ void VnFXEffectVST::outputConnected(VstInt32, bool) { ReconfigureIO(); }
 
 void VnFXEffectVST::ReconfigureIO() {
   if (!host) return;
-  const bool secondInput = isInputConnected(1);
-  const bool secondOutput = isOutputConnected(1);
+  const bool secondInput = cEffect.numInputs > 1 && isInputConnected(1);
+  const bool secondOutput = cEffect.numOutputs > 1 && isOutputConnected(1);
   const int wanted = secondInput && secondOutput ? kIoModeStereo
                      : secondInput               ? kIoModeStereoToMono
                      : secondOutput              ? kIoModeMonoToStereo

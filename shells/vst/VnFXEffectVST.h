@@ -11,6 +11,9 @@
 // editor) at its next opcode, idle or own setParameter. getParameter may come from any
 // thread. Configuration changes (rate, resume, pin connections) re-initialise the effect and
 // are received while processing is suspended, as VST 2 hosts do.
+//
+// The record announces the pins the plug-in's modes use: a plug-in that only runs mono (the
+// mono variant) has one input and one output, so hosts run one instance per channel.
 #pragma once
 
 #include <atomic>
@@ -37,7 +40,9 @@ class VnFXEffectVST : public AudioEffectX {
   // Re-reads the channel layout and the latency.
   void resume() override;
   void setSampleRate(float rate) override;
-  // Outputs the effect did not write are cleared.
+  // Outputs the effect did not write are cleared. A channel the host passes as null is
+  // silence in and discarded out. While the effect cannot process (a sample rate or layout it
+  // refuses) the input passes through unchanged, as the effect would route it.
   void processReplacing(float** inputs, float** outputs, VstInt32 frames) override;
   void process(float** inputs, float** outputs, VstInt32 frames) override;
 
@@ -47,6 +52,8 @@ class VnFXEffectVST : public AudioEffectX {
   float getParameter(VstInt32 index) override;
   void getParameterName(VstInt32 index, char* text) override;
   void getParameterDisplay(VstInt32 index, char* text) override;
+  // The full name in the label; nothing else is filled in.
+  bool getParameterProperties(VstInt32 index, VstParameterProperties* properties) override;
 
   void setProgram(VstInt32 program) override;
   void setProgramName(char* name) override;
@@ -89,9 +96,18 @@ class VnFXEffectVST : public AudioEffectX {
   void UpdateLatency();
   // Audio thread: hands one host value to the DSP for the block about to run.
   void PostToDsp(int index, float value);
-  // The channel pointers the effect reads: main inputs, then the side chain from pins 2 and 3.
+  // The channel pointers the effect reads: main inputs, then the side chain from pins 2 and 3;
+  // null for a pin the host left out or the record does not have. How many, or -1 for a
+  // layout the effect cannot take.
   int GatherInputs(float** inputs, float** gathered) const;
   void ClearOutputs(float** outputs, int first, VstInt32 frames) const;
+  // One block through the effect, or passed through when it cannot run.
+  void RunBlock(float** inputs, float** outputs, VstInt32 frames, bool accumulate);
+  // Runs frames through the adapter; false when it refused the block.
+  bool RunEffect(float** inputs, float** outputs, int frames, bool accumulate);
+  // Frames from `from` on: every output the effect writes gets its main input (the last one
+  // for outputs past the inputs), the others are cleared (added to nothing when accumulating).
+  void PassThrough(float** inputs, float** outputs, int from, int frames, bool accumulate) const;
 
   int latency = 0;
   int latencyFixed = 1;
@@ -106,4 +122,10 @@ class VnFXEffectVST : public AudioEffectX {
   CsParamHandover handover;
   std::atomic<std::thread::id> uiThread;
   bool syncing = false;
+
+  // Stand-ins for the channels a host passes as null, in pieces of this many frames.
+  static constexpr int kStandInFrames = 256;
+  static constexpr int kStandInChannels = 4;
+  float standInInput[kStandInChannels][kStandInFrames] = {};
+  float standInOutput[kStandInChannels][kStandInFrames] = {};
 };

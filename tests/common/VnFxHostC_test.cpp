@@ -263,46 +263,59 @@ TEST_F(AdapterTest, AConfigurationChangeReinitialisesOnceAndKeepsValuesAndSideCh
   EXPECT_NEAR(b.out[0][63], 0.5 * std::pow(10.0, -12.25 / 20.0), 1e-6);
 }
 
-TEST_F(AdapterTest, AFailedReinitialisationThenAGoodOneRestoresTheLastGoodState) {
+// A configuration the effect refuses keeps the instance's settings: they stay readable and
+// settable, no block is processed, the latency is 0, and the next good configuration runs
+// with the values set meanwhile and the side-chain count.
+TEST_F(AdapterTest, ARefusedConfigurationKeepsTheSettingsForTheNextGoodOne) {
   VnFxHostC host(&plugin);
   ASSERT_TRUE(host.Open());
   const std::vector<float> set = {9.5f, 63.0f, 2.0f, 0.0f, 0.25f};
   for (int i = 0; i < kParams; ++i) host.SetParamValue(i, set[i], 0);
-  const std::vector<float> good = Values(host);
   host.GetEffect()->SetSideChainChannels(2);
 
   const struct {
     const char* what;
     float rate;
     int inputs, outputs;
-  } failures[] = {{"rate above the limit", 192001.0f, 2, 2},
-                  {"rate far above", 384000.0f, 2, 2},
-                  {"three inputs", 48000.0f, 3, 2}};
+    float gainMeanwhile;
+  } failures[] = {{"rate above the limit", 192001.0f, 2, 2, -20.0f},
+                  {"rate far above", 384000.0f, 2, 2, 3.5f},
+                  {"no rate", 0.0f, 2, 2, -7.0f},
+                  {"rate not a number", std::nanf(""), 2, 2, 12.0f},
+                  {"three inputs", 48000.0f, 3, 2, -1.5f}};
   for (const auto& f : failures) {
     SCOPED_TRACE(f.what);
+    std::vector<float> expected = Values(host);
     EXPECT_FALSE(host.SetSampleRate(f.rate) && host.SetChannels(f.inputs, f.outputs));
-    EXPECT_EQ(host.GetEffect()->Dsp(), nullptr);
-    float v = 0.0f;
-    EXPECT_EQ(host.GetParamValue(0, &v), VnFxErrNoDsp);
+    EXPECT_FALSE(host.CanProcess());
+    EXPECT_EQ(host.GetLatency(), 0);
+    EXPECT_EQ(Values(host), expected);
+    char name[16] = "";
+    EXPECT_EQ(host.GetParamName(0, name, sizeof name), VnFxOk);
+    EXPECT_STREQ(name, "Gain");
     Buffers b(2, 2, 16, 0.5f);
     b.out[0][0] = 7.0f;
-    EXPECT_EQ(host.Process(b.in.data(), b.out.data(), 16), VnFxErrNoDsp);
+    EXPECT_EQ(host.Process(b.in.data(), b.out.data(), 16), VnFxErrFormat);
+    EXPECT_EQ(host.ProcessAccumulate(b.in.data(), b.out.data(), 16), VnFxErrFormat);
     EXPECT_EQ(b.out[0][0], 7.0f);
 
-    // A host change made while the effect is down does not survive: the effect refused it.
-    host.SetParamValue(0, -20.0f, 0);
-    // A second failure keeps the state saved before the first.
+    // A host change made meanwhile is the instance's, and survives a second refusal.
+    ASSERT_EQ(host.SetParamValue(0, f.gainMeanwhile, 0), VnFxOk);
+    expected[0] = f.gainMeanwhile;
     EXPECT_FALSE(host.Reinit());
+    EXPECT_EQ(Values(host), expected);
 
     EXPECT_TRUE(host.SetChannels(2, 2));
     EXPECT_TRUE(host.SetSampleRate(96000.0f));
-    EXPECT_EQ(Values(host), good);
-    EXPECT_EQ(Recorded(host.GetPresetMgr()), good);
+    EXPECT_TRUE(host.CanProcess());
+    EXPECT_EQ(host.GetEffect()->Config().sampleRate, 96000.0f);
+    EXPECT_EQ(Values(host), expected);
+    EXPECT_EQ(Recorded(host.GetPresetMgr()), expected);
     EXPECT_EQ(host.GetEffect()->Dsp()->NumSideChain(), 2);
 
     Buffers b2(2 + 2, 2, 32, 0.5f);
     ASSERT_EQ(host.Process(b2.in.data(), b2.out.data(), 32), VnFxOk);
-    EXPECT_NEAR(b2.out[1][31], 0.5 * std::pow(10.0, 9.5 / 20.0), 1e-6);
+    EXPECT_NEAR(b2.out[1][31], 0.5 * std::pow(10.0, f.gainMeanwhile / 20.0), 1e-6);
     host.SetSampleRate(48000.0f);
   }
 }

@@ -53,11 +53,12 @@ TEST_F(KvHostAdapterTest, ANewRateKeepsAllValuesAndTheSideChainCount) {
     EXPECT_EQ(host.GetEffect()->Dsp()->NumSideChain(), 2);
   }
 
-  // A refused rate, then a good one: the last good state comes back.
+  // A refused rate keeps the values readable, and a good one after it runs them.
   EXPECT_FALSE(host.SetSampleRate(192001.0f));
-  float v = 0.0f;
-  EXPECT_EQ(host.GetParamValue(0, &v), VnFxErrNoDsp);
+  EXPECT_FALSE(host.CanProcess());
+  EXPECT_EQ(Values(host), before);
   ASSERT_TRUE(host.SetSampleRate(48000.0f));
+  EXPECT_TRUE(host.CanProcess());
   EXPECT_EQ(Values(host), before);
   EXPECT_EQ(host.GetEffect()->Dsp()->NumSideChain(), 2);
   for (int i = 0; i < kKvParamCount; ++i) EXPECT_EQ(host.GetPresetMgr()->GetValue(i), before[i]) << i;

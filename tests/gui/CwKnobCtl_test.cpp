@@ -176,9 +176,9 @@ TEST_F(CwKnobCtlTest, DisabledControlRefusesValuesAndDrags) {
   EXPECT_EQ(TextOf(ctl_->GetValueText()), "12");
 }
 
-// Typing into the read-out: the text goes to the plug-in, which parses it, and the control
-// then shows (and pushes) what the parameter holds. Escape restores the read-out; a disabled
-// control ignores what was typed.
+// Typing into the read-out: the text goes to the plug-in, which parses and sets it (one edit
+// for the host), and the control then shows what the parameter holds without setting it
+// again. Escape restores the read-out; a disabled control ignores what was typed.
 TEST_F(CwKnobCtlTest, TypedEntry) {
   struct Case {
     const char* name;
@@ -208,9 +208,11 @@ TEST_F(CwKnobCtlTest, TypedEntry) {
     EXPECT_EQ(host->log().Count("SetValueFromText " + std::to_string(kParam) + " " + c.typed), c.fromTextCalls);
     EXPECT_FLOAT_EQ(host->params().GetValue(kParam), c.dB);
     EXPECT_EQ(TextOf(ctl_->GetValueText()), c.text);
+    // The text is the one set: nothing is pushed back after it.
+    EXPECT_EQ(host->log().Count("SetNormalized"), 0);
+    EXPECT_EQ(host->log().Count("SetValue "), 0);
+    // The other control follows.
     if (c.enabled) {
-      // Re-read and pushed back: the other control follows.
-      EXPECT_EQ(host->log().Count("SetNormalized " + std::to_string(kParam)), 1);
       EXPECT_EQ(TextOf(other_->GetValueText()), c.text);
     }
   }

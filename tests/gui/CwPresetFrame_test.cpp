@@ -199,6 +199,44 @@ TEST_F(CwPresetFrameTest, ChangingAParameterMarksThePresetNameOnce) {
   }
 }
 
+// A host that reports each value back at its next idle (a VST host's automation echo) sends
+// the values a load set: the preset just loaded keeps its name unmarked, also when it holds
+// fewer values than the product (the rest were set to 0, and it matches no preset); the first
+// change of a value marks it.
+TEST_F(CwPresetFrameTest, AJustLoadedPresetIsNotMarkedByTheHostReportingItsValues) {
+  struct Case {
+    const char* what;
+    intptr_t aux;  // the preset's index + 1
+    std::string name;
+  };
+  const Case cases[] = {
+      {"a user preset with fewer values", kProductFactoryCount + 1, "Short"},
+      {"a user preset with every value", kProductFactoryCount + 2, "Full"},
+      {"a factory preset", 4 + 1, FactoryName(4)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    SeedUserPresets({{"Short", kProductPlug, InRangeValues(5, 10)}, {"Full", kProductPlug, InRangeValues(6)}});
+    EditorOptions options;
+    options.echo = ParamEcho::AtIdle;
+    OpenEditor(options);
+    host().Notify(CwNotifyPresetChanged, 0, nullptr, c.aux);
+    ASSERT_EQ(ShownName(), c.name);
+    host().Idle();
+    EXPECT_EQ(ShownName(), c.name);
+    EXPECT_EQ(presets->GetCurrentName(), c.name);
+
+    const KvParamSpec& spec = gKvParams[4];
+    host().params().Poke(4, Values(4, 1)[0] == spec.minValue ? spec.maxValue : spec.minValue);
+    host().Notify(CwNotifyParamChanged, 4);
+    EXPECT_EQ(ShownName(), c.name + "*");
+    host().Idle();
+    EXPECT_EQ(ShownName(), c.name + "*");
+  }
+}
+
 constexpr CwRect kNoRect{0, 0, 0, 0};
 
 // A view that notes the loading flag each time a parameter change reaches the editor.

@@ -29,11 +29,19 @@ class LoggingEffect : public AudioEffectX {
   void setParameter(VstInt32 index, float value) override {
     log.push_back("setParameter " + std::to_string(index) + " " + std::to_string(value));
   }
+  bool getParameterProperties(VstInt32 index, VstParameterProperties* properties) override {
+    if (index != 1) return false;
+    // Whatever the record held before must read as zero here.
+    sawZeroedRecord = properties->flags == 0 && properties->label[0] == 0 && properties->future[15] == 0;
+    vst_strncpy(properties->label, "A name longer than eight characters", kVstMaxLabelLen);
+    return true;
+  }
   void processReplacing(float** inputs, float** outputs, VstInt32 frames) override {
     for (VstInt32 i = 0; i < frames; ++i) outputs[0][i] = inputs[0][i] * 2.0f;
   }
   static inline int destroyed = 0;
   std::vector<std::string> log;
+  bool sawZeroedRecord = false;
 };
 
 class RectEditor : public AEffEditor {
@@ -89,6 +97,15 @@ TEST(VstRecord, FieldsSitWhereHostsReadThem) {
       {"VstTimeInfo flags", offsetof(VstTimeInfo, flags), 84},
       {"sizeof VstSpeakerProperties", sizeof(VstSpeakerProperties), 112},
       {"sizeof VstSpeakerArrangement", sizeof(VstSpeakerArrangement), 8 + 8 * 112},
+      {"parameter label", offsetof(VstParameterProperties, label), 12},
+      {"parameter flags", offsetof(VstParameterProperties, flags), 76},
+      {"parameter largeStepInteger", offsetof(VstParameterProperties, largeStepInteger), 92},
+      {"parameter shortLabel", offsetof(VstParameterProperties, shortLabel), 96},
+      {"parameter displayIndex", offsetof(VstParameterProperties, displayIndex), 104},
+      {"parameter reserved", offsetof(VstParameterProperties, reserved), 110},
+      {"parameter categoryLabel", offsetof(VstParameterProperties, categoryLabel), 112},
+      {"parameter future", offsetof(VstParameterProperties, future), 136},
+      {"sizeof VstParameterProperties", sizeof(VstParameterProperties), 152},
   };
   for (const Field& f : fields) EXPECT_EQ(f.offset, f.expected) << f.name;
   EXPECT_EQ(kEffectMagic, ('V' << 24) | ('s' << 16) | ('t' << 8) | 'P');
@@ -209,6 +226,18 @@ TEST_F(VstLayerTest, DefaultAnswersWriteNothingUnasked) {
   VstSpeakerArrangement* out = nullptr;
   EXPECT_EQ(host_.Dispatch(effGetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&in), &out), 0);
   EXPECT_EQ(host_.Dispatch(effGetSpeakerArrangement, 0, 0, nullptr), 0);
+}
+
+TEST_F(VstLayerTest, ParameterPropertiesReachTheEffectInAClearedRecord) {
+  VstParameterProperties properties;
+  std::memset(&properties, 0x5a, sizeof properties);
+  EXPECT_EQ(host_.Dispatch(effGetParameterProperties, 1, 0, &properties), 1);
+  EXPECT_TRUE(gLast->sawZeroedRecord);
+  EXPECT_STREQ(properties.label, "A name longer than eight characters");
+  EXPECT_EQ(properties.flags, 0);
+  // An index the effect does not describe, and no record at all.
+  EXPECT_EQ(host_.Dispatch(effGetParameterProperties, 0, 0, &properties), 0);
+  EXPECT_EQ(host_.Dispatch(effGetParameterProperties, 1, 0, nullptr), 0);
 }
 
 TEST(VstHostModule, AMissingFileIsReported) {

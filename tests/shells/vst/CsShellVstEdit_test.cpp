@@ -198,6 +198,61 @@ TEST_F(VstEditorTest, AParentTheSystemDoesNotKnowGivesNoEditor) {
   vst.host.Dispatch(effEditClose);
 }
 
+// A host that opens the open editor again: in another of its windows the editor moves there
+// and works; the same window keeps it as it is; a parent that is no window, or is the editor
+// itself, is refused and the editor stays where it was.
+TEST_F(VstEditorTest, OpeningTheOpenEditorAgainMovesItOrRefusesTheParent) {
+  enum Parent { kSame, kOther, kNull, kNative, kOwnWindow, kOwnTextEntry };
+  struct Case {
+    const char* what;
+    Parent parent;
+    VstIntPtr answer;
+    bool moved;
+  };
+  const Case cases[] = {
+      {"the same window", kSame, 1, false},
+      {"another host window", kOther, 1, true},
+      {"no window", kNull, 0, false},
+      {"a window the system does not know", kNative, 0, false},
+      {"the editor's own window", kOwnWindow, 0, false},
+      {"the editor's text entry", kOwnTextEntry, 0, false},
+  };
+  HWND other = desktop::CreateHostWindow(900, 600);
+  // A real host's own window: a handle the window system here does not know.
+  void* const native = reinterpret_cast<void*>(static_cast<uintptr_t>(0x3a00007));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Instance& vst = NewInstance();
+    ASSERT_TRUE(Open(vst));
+    HWND first = vst.window();
+    CwFrame* frame = vst.frame();
+    void* const parents[] = {parent_, other, nullptr, native, first, vst.editor->GetEditWindow()};
+    void* parent = parents[c.parent];
+    EXPECT_EQ(vst.host.Dispatch(effEditOpen, 0, 0, parent), c.answer);
+    ASSERT_NE(vst.window(), nullptr);
+    EXPECT_EQ(GetParent(vst.window()), c.moved ? other : parent_);
+    EXPECT_EQ(desktop::ChildWindows(parent_).size(), c.moved ? 0u : 1u);
+    EXPECT_EQ(desktop::ChildWindows(other).size(), c.moved ? 1u : 0u);
+    EXPECT_EQ(vst.window() == first, !c.moved);
+    EXPECT_FALSE(c.moved && IsWindow(first));
+    EXPECT_EQ(vst.frame(), frame);
+    EXPECT_EQ(frame->GetWindow(), vst.window());
+    EXPECT_EQ(gVstClassUseCount, 1);
+    EXPECT_FALSE(vst.editor->IsClosed());
+    // Wherever it is, the editor shows its controls and takes the person's input.
+    EXPECT_EQ(desktop::WindowPixel(vst.window(), 200, 140), Colour(kProbeLampColour));
+    vst.host.ClearEvents();
+    SendMessageA(vst.window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 84));
+    SendMessageA(vst.window(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(50, 52));
+    SendMessageA(vst.window(), WM_LBUTTONUP, 0, MAKELPARAM(50, 52));
+    EXPECT_FALSE(vst.host.Events().empty());
+    vst.host.Dispatch(effEditClose);
+    EXPECT_EQ(gVstClassUseCount, 0);
+    EXPECT_TRUE(desktop::ChildWindows(other).empty());
+    vst.host.Close();
+  }
+}
+
 TEST_F(VstEditorTest, ImagesThatFailedToLoadGiveAResourceError) {
   Instance& vst = NewInstance();
   gGuiLoadFailed = 1;

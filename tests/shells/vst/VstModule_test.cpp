@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "common/VnFxHostC.h"
 #include "common/VnPluginC.h"
+#include "common/VnfxC.h"
 #include "effect/KvParamIndex.h"
 #include "platform/win32/desktop.h"
 #include "tests/shells/vst/VstTestHost.h"
@@ -53,15 +55,17 @@ struct VariantCase {
   const char* file;
   const char* id;
   int inputs;
+  int outputs;
   std::array<int, 4> layouts;  // 1in1out, 1in2out, 2in1out, 2in2out
   int userDefinedArrangement;
 };
 
 TEST_F(VstModuleTest, VariantsFollowTheFileName) {
   const VariantCase cases[] = {
-      {"Kelvarine_5.so", "VKv5", 2, {1, 1, -1, 1}, 0},
-      {"Kelvarine_5_Mono.so", "VKvM", 2, {1, -1, -1, -1}, 0},
-      {"Kelvarine_5_ExtSC.so", "KvSC", 4, {1, 1, -1, 1}, 1},
+      {"Kelvarine_5.so", "VKv5", 2, 2, {1, 1, -1, 1}, 0},
+      // One pin each way: a host runs one instance per channel, as for any mono plug-in.
+      {"Kelvarine_5_Mono.so", "VKvM", 1, 1, {1, -1, -1, -1}, 0},
+      {"Kelvarine_5_ExtSC.so", "KvSC", 4, 2, {1, 1, -1, 1}, 1},
   };
   for (const VariantCase& c : cases) {
     SCOPED_TRACE(c.file);
@@ -70,7 +74,7 @@ TEST_F(VstModuleTest, VariantsFollowTheFileName) {
     vsthost::Host& host = *vst.host;
     EXPECT_EQ(vst.effect->uniqueID, FourCharCode(*reinterpret_cast<const char(*)[5]>(c.id)));
     EXPECT_EQ(vst.effect->numInputs, c.inputs);
-    EXPECT_EQ(vst.effect->numOutputs, 2);
+    EXPECT_EQ(vst.effect->numOutputs, c.outputs);
     EXPECT_EQ(vst.effect->numPrograms, 1);
     EXPECT_EQ(vst.effect->numParams, kKvParamCount);
     EXPECT_EQ(vst.effect->flags, effFlagsHasEditor | effFlagsCanMono | effFlagsHasVu | effFlagsCanReplacing);
@@ -153,17 +157,18 @@ int ModeSeenInOutputs(vsthost::Host& host) {
   return std::fabs(difference - 12.04) < 0.5 ? 8 : -1;
 }
 
+// The variants with two outputs; the mono variant has no second pins to choose by.
 TEST_F(VstModuleTest, TheSecondPinsChooseTheLayout) {
   struct Case {
     bool input1, output1;
-    int normal, mono;
+    int normal;
   } cases[] = {
-      {true, true, 8, 1},
-      {true, false, 8, 1},  // two in, one out is not offered: the nearest is stereo
-      {false, true, 2, 1},
-      {false, false, 1, 1},
+      {true, true, 8},
+      {true, false, 8},  // two in, one out is not offered: the nearest is stereo
+      {false, true, 2},
+      {false, false, 1},
   };
-  for (const char* file : {"Kelvarine_5.so", "Kelvarine_5_Mono.so", "Kelvarine_5_ExtSC.so"}) {
+  for (const char* file : {"Kelvarine_5.so", "Kelvarine_5_ExtSC.so"}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(file) + (c.input1 ? " in1" : " -") + (c.output1 ? " out1" : " -"));
       VstInstance vst(file);
@@ -171,13 +176,13 @@ TEST_F(VstModuleTest, TheSecondPinsChooseTheLayout) {
       vst.host->SetPinConnected(true, 1, c.input1);
       vst.host->SetPinConnected(false, 1, c.output1);
       vst.host->Start(44100.0f, 4096);
-      EXPECT_EQ(ModeSeenInOutputs(*vst.host), std::strstr(file, "Mono") ? c.mono : c.normal);
+      EXPECT_EQ(ModeSeenInOutputs(*vst.host), c.normal);
       // A connection change while suspended is taken at once.
       vst.host->Suspend();
       vst.host->SetPinConnected(true, 1, true);
       vst.host->SetPinConnected(false, 1, true);
       vst.host->Dispatch(effConnectInput, 1, 1);
-      EXPECT_EQ(ModeSeenInOutputs(*vst.host), std::strstr(file, "Mono") ? 1 : 8);
+      EXPECT_EQ(ModeSeenInOutputs(*vst.host), 8);
     }
   }
 }
@@ -226,6 +231,39 @@ TEST_F(VstModuleTest, DisplaysFitEightCharacters) {
   // Names are cut to eight characters as well.
   EXPECT_EQ(vst.host->ParamName(KvDynIndex(kKvComp1, kDynScEqWidth)).size(), 8u);
   EXPECT_EQ(vst.host->ParamLabel(freq), "");
+}
+
+// Hosts that ask for parameter properties get each parameter's full name, which tells apart
+// the parameters whose eight-character names are the same; the names stay eight characters.
+TEST_F(VstModuleTest, ParameterPropertiesCarryTheFullName) {
+  VstInstance vst("Kelvarine_5.so");
+  ASSERT_NE(vst.effect, nullptr);
+  VnFxHostC adapter(gPlugin);
+  ASSERT_TRUE(adapter.Open());
+  std::set<std::string> shortNames, labels;
+  for (int i = 0; i < kKvParamCount; ++i) {
+    SCOPED_TRACE(i);
+    VstParameterProperties properties;
+    std::memset(&properties, 0x7f, sizeof properties);
+    ASSERT_EQ(vst.host->Dispatch(effGetParameterProperties, i, 0, &properties), 1);
+    char full[64] = "";
+    ASSERT_EQ(adapter.GetParamName(i, full, sizeof full), VnFxOk);
+    EXPECT_STREQ(properties.label, full);
+    // Nothing else was filled in, and no flag says otherwise.
+    EXPECT_EQ(properties.flags, 0);
+    EXPECT_EQ(properties.shortLabel[0], 0);
+    labels.insert(properties.label);
+    const std::string name = vst.host->ParamName(i);
+    EXPECT_LE(name.size(), 8u);
+    EXPECT_EQ(name, std::string(full).substr(0, 8));
+    shortNames.insert(name);
+  }
+  EXPECT_EQ(labels.size(), static_cast<size_t>(kKvParamCount));
+  EXPECT_LT(shortNames.size(), static_cast<size_t>(kKvParamCount));
+  for (int index : {-1, kKvParamCount}) {
+    VstParameterProperties properties{};
+    EXPECT_EQ(vst.host->Dispatch(effGetParameterProperties, index, 0, &properties), 0) << index;
+  }
 }
 
 TEST_F(VstModuleTest, BadIndicesSetAndReadNothing) {
@@ -358,31 +396,91 @@ TEST_F(VstModuleTest, AutomationFromAnotherThreadIsHeardInTheNextBlock) {
   EXPECT_NEAR(RmsDb(b.out[0], 2048) - before, -12.0, 0.1);
 }
 
-TEST_F(VstModuleTest, OutputsTheEffectDidNotWriteAreCleared) {
-  VstInstance vst("Kelvarine_5_Mono.so");
+TEST_F(VstModuleTest, OutputsTheLayoutDoesNotWriteAreCleared) {
+  VstInstance vst("Kelvarine_5.so");
   ASSERT_NE(vst.effect, nullptr);
+  vst.host->SetPinConnected(true, 1, false);
+  vst.host->SetPinConnected(false, 1, false);
   vst.host->Start(44100.0f, 256);
   VstBuffers b(256);
   b.Sine(0, 440.0, 0.5);
+  b.Sine(1, 440.0, 0.5);
   b.FillOutputs(std::nanf(""));
   vst.host->ProcessReplacing(b.inPtr.data(), b.outPtr.data(), 256);
   EXPECT_EQ(b.out[1], std::vector<float>(256, 0.0f));
   EXPECT_GT(RmsDb(b.out[0]), -20.0);
 
-  // A rate the effect refuses leaves it without a DSP: every output is silence, not garbage.
+  // A rate the effect refuses: the input passes as the layout routes it, and the output it
+  // leaves out is still silence, not garbage.
   vst.host->Suspend();
   vst.host->Dispatch(effSetSampleRate, 0, 0, nullptr, 1000.0f);
   vst.host->Resume();
   b.FillOutputs(std::nanf(""));
   vst.host->ProcessReplacing(b.inPtr.data(), b.outPtr.data(), 256);
-  EXPECT_EQ(b.out[0], std::vector<float>(256, 0.0f));
+  EXPECT_EQ(b.out[0], b.in[0]);
   EXPECT_EQ(b.out[1], std::vector<float>(256, 0.0f));
   // The next good rate brings the effect back.
   vst.host->Suspend();
   vst.host->Dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
   vst.host->Resume();
+  b.FillOutputs(std::nanf(""));
   vst.host->ProcessReplacing(b.inPtr.data(), b.outPtr.data(), 256);
   EXPECT_GT(RmsDb(b.out[0]), -20.0);
+  EXPECT_NE(b.out[0], b.in[0]);
+  EXPECT_EQ(b.out[1], std::vector<float>(256, 0.0f));
+}
+
+// The mono variant as Ardour drives it: the insert is sized from the record's pin counts, a
+// module with fewer pins than the track gets one instance per group of channels, every pin is
+// "connected" and every input carries the track's signal. Each channel of the track comes out
+// processed on its own, as the effect processes one channel.
+TEST_F(VstModuleTest, TheMonoVariantKeepsEveryChannelOfATrack) {
+  constexpr int kFrames = 4096;
+  for (int trackChannels : {1, 2}) {
+    SCOPED_TRACE(std::to_string(trackChannels) + " channel track");
+    std::vector<std::unique_ptr<VstInstance>> instances;
+    instances.push_back(std::make_unique<VstInstance>("Kelvarine_5_Mono.so"));
+    ASSERT_NE(instances[0]->effect, nullptr);
+    const int pinsIn = instances[0]->effect->numInputs;
+    const int pinsOut = instances[0]->effect->numOutputs;
+    const int count = (pinsIn == pinsOut && pinsIn < trackChannels) ? trackChannels / pinsIn : 1;
+    while (static_cast<int>(instances.size()) < count)
+      instances.push_back(std::make_unique<VstInstance>("Kelvarine_5_Mono.so"));
+    ASSERT_EQ(count * pinsOut, trackChannels) << "the insert loses or invents channels";
+
+    // The same channel through the adapter alone, as the effect runs a mono channel.
+    std::vector<std::unique_ptr<VnFxHostC>> direct;
+    for (auto& instance : instances) {
+      ASSERT_NE(instance->effect, nullptr);
+      instance->host->Start(44100.0f, kFrames);
+      direct.push_back(std::make_unique<VnFxHostC>(gPlugin));
+      ASSERT_TRUE(direct.back()->Open());
+      direct.back()->SetSampleRate(44100.0f);
+      direct.back()->SetIoMode(kIoModeMono);
+    }
+    for (int block = 0; block < 4; ++block) {
+      std::vector<std::vector<float>> track(static_cast<size_t>(trackChannels), std::vector<float>(kFrames));
+      for (int c = 0; c < trackChannels; ++c)
+        for (int i = 0; i < kFrames; ++i)
+          track[static_cast<size_t>(c)][static_cast<size_t>(i)] =
+              static_cast<float>((c == 0 ? 0.5 : 0.125) *
+                                 std::sin(2.0 * M_PI * (c == 0 ? 440.0 : 1000.0) * (block * kFrames + i) / 44100.0));
+      std::vector<std::vector<float>> out(static_cast<size_t>(trackChannels), std::vector<float>(kFrames, NAN));
+      for (int k = 0; k < count; ++k) {
+        std::vector<float*> in, o;
+        for (int p = 0; p < pinsIn; ++p) in.push_back(track[static_cast<size_t>(k * pinsIn + p)].data());
+        for (int p = 0; p < pinsOut; ++p) o.push_back(out[static_cast<size_t>(k * pinsOut + p)].data());
+        instances[static_cast<size_t>(k)]->host->ProcessReplacing(in.data(), o.data(), kFrames);
+      }
+      for (int c = 0; c < trackChannels; ++c) {
+        std::vector<float> want(kFrames);
+        float* in[] = {track[static_cast<size_t>(c)].data()};
+        float* o[] = {want.data()};
+        direct[static_cast<size_t>(c)]->Process(in, o, kFrames);
+        ASSERT_EQ(out[static_cast<size_t>(c)], want) << "channel " << c << ", block " << block;
+      }
+    }
+  }
 }
 
 // With one main input, the side-chain variant keys its dynamics from pins 2 and 3, whatever a

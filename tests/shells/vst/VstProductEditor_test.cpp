@@ -171,10 +171,10 @@ TEST_F(VstProductModuleEditorTest, DraggedTypedIntoClosedAndReopened) {
   EXPECT_EQ(desktop::WindowText(GetFocus()), "Vornhelm VST TextEdit Window");
   desktop::TypeText("-6");
   desktop::PressKey(VK_RETURN);
-  // The read-out sets the typed value, then reports its control's change: every touch the
-  // host sees carries the typed value.
+  // One typed value is one gesture, carrying the typed value.
   events = host().Events();
-  EXPECT_GE(ExpectGestures(events, kKvOutputLevel), 1);
+  EXPECT_EQ(ExpectGestures(events, kKvOutputLevel), 1);
+  EXPECT_EQ(events.size(), 3u);
   for (const vsthost::HostEvent& e : events) {
     if (e.opcode == audioMasterAutomate) {
       EXPECT_FLOAT_EQ(e.value, NormalizedFor(kKvOutputLevel, -6.0f));
