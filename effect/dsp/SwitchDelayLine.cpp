@@ -29,12 +29,13 @@ void TakePending(SwitchDelayLine* line) {
   const int requested = line->requestedDelay;
   if (requested == line->delay) return;
   if (line->smooth && line->fadeLength > 0) {
-    line->fadeGain = 1.0f;
     line->targetDelay = requested;
-    line->fromZero = line->delay == 0;
-    line->crossfadeHalf = line->fadeLength;
-    line->crossfadeLeft = 2 * line->fadeLength;
-    line->fadeStep = 1.0f / static_cast<float>(line->fadeLength);
+    // Coming from delay 0 nothing was stored: the line first fills with the new delay's worth
+    // of input, still playing it undelayed.
+    line->fillLeft = line->delay == 0 ? requested : 0;
+    line->fadeFrames = kDelayLineCrossfadeLengths * line->fadeLength;
+    line->crossfadeLeft = line->fillLeft + line->fadeFrames;
+    line->fadeStep = 1.0f / static_cast<float>(line->fadeFrames);
     return;
   }
   if (line->delay == 0) ZeroRing(line);
@@ -42,55 +43,44 @@ void TakePending(SwitchDelayLine* line) {
   line->readIndex = (line->writeIndex - requested) & line->mask;
 }
 
-// Runs the crossfade for up to `frames` frames; returns how many it used.
+// Runs the change for up to `frames` frames; returns how many it used. Both alignments are read
+// from the ring and mixed, so the signal never passes through silence: where the two alignments
+// are nearly in phase (low frequencies, small changes) it hardly moves at all, and at no
+// frequency does it fall further than a fade out and in again would take it.
 int Crossfade(SwitchDelayLine* line, const float* in, float* out, int frames) {
   float* ring = line->ring;
   const int mask = line->mask;
-  const int half = line->crossfadeHalf;
-  int w = line->writeIndex, r = line->readIndex;
-  float gain = line->fadeGain;
-  const float step = line->fadeStep;
+  int w = line->writeIndex;
+  const int from = line->delay, to = line->targetDelay;
   int i = 0;
 
-  // The old alignment fades out.
-  while (i < frames && line->crossfadeLeft > half) {
+  // Filling from delay 0: the input plays undelayed while it is stored.
+  const int fill = std::min(frames, line->fillLeft);
+  for (; i < fill; ++i) {
     const float x = in[i];
     ring[w] = x;
-    out[i] = ring[r] * gain;
-    gain -= step;
+    out[i] = x;
     w = (w + 1) & mask;
-    r = (r + 1) & mask;
-    ++i;
-    if (--line->crossfadeLeft == half) {
-      line->delay = line->targetDelay;
-      r = (w - line->targetDelay) & mask;
-      gain = 0.0f;  // the middle of the crossfade, without the steps' rounding
-      if (line->fromZero) ZeroRing(line);
-    }
   }
+  line->fillLeft -= fill;
+  line->crossfadeLeft -= fill;
 
-  // The new alignment fades in. Coming from delay 0 the input is faded as it is stored, so
-  // the new delayed signal fades in once the new delay has elapsed.
-  const bool fromZero = line->fromZero != 0;
-  while (i < frames && line->crossfadeLeft > 0) {
-    const float x = in[i];
-    if (fromZero) {
-      ring[w] = x * gain;
-      out[i] = ring[r];
-    } else {
-      ring[w] = x;
-      out[i] = ring[r] * gain;
-    }
-    gain += step;
+  // Each frame is stored before it is read, so an alignment of 0 reads the frame itself.
+  const int fade = std::min(frames - i, line->crossfadeLeft);
+  const float step = line->fadeStep;
+  int position = line->fadeFrames - line->crossfadeLeft;
+  for (int k = 0; k < fade; ++k, ++i, ++position) {
+    ring[w] = in[i];
+    const float old = ring[(w - from) & mask];
+    const float next = ring[(w - to) & mask];
+    const float gain = static_cast<float>(position + 1) * step;
+    out[i] = old + gain * (next - old);
     w = (w + 1) & mask;
-    r = (r + 1) & mask;
-    ++i;
-    --line->crossfadeLeft;
   }
-
+  line->crossfadeLeft -= fade;
+  if (line->crossfadeLeft == 0) line->delay = to;
   line->writeIndex = w;
-  line->readIndex = r;
-  line->fadeGain = gain;
+  line->readIndex = (w - line->delay) & mask;
   return i;
 }
 
@@ -131,6 +121,7 @@ void SwitchDelayLineClear(SwitchDelayLine* line) {
   if (line->crossfadeLeft > 0) {
     line->delay = line->targetDelay;
     line->crossfadeLeft = 0;
+    line->fillLeft = 0;
   }
   // With nothing left to fade, a waiting request is simply the delay from now on.
   if (line->pending) {

@@ -1,7 +1,8 @@
 // An integer delay line on a power-of-two ring whose delay can change at once or with a
-// crossfade: the old alignment fades out over one fade length, the delay switches, and the new
-// alignment fades in over a second fade length. It delays the audio path of the dynamics
-// engines' look-ahead.
+// crossfade: the old alignment crossfades into the new one, both read from the ring, over
+// kDelayLineCrossfadeLengths fade lengths. Coming from delay 0 the line first fills for the new
+// delay, still playing the input undelayed. It delays the audio path of the dynamics engines'
+// look-ahead.
 //
 // Create and free off the audio thread; setters, clear and processing on the audio thread
 // (processing never allocates). A delay change is only requested by the setters and taken at
@@ -18,19 +19,23 @@ struct SwitchDelayLine {
   int size;  // smallest power of two above maxDelay
   int mask;  // size - 1
   int writeIndex;
-  int readIndex;  // (writeIndex - delay) & mask
-  float fadeGain;
-  float fadeStep;
-  int fromZero;       // the running crossfade started at delay 0, whose input was never stored
-  int crossfadeLeft;  // frames left in the running crossfade (2 x its fade length at its start)
-  int fadeLength;     // frames per half of a crossfade; 256 at creation
+  int readIndex;      // (writeIndex - delay) & mask
+  float fadeStep;     // 1 / fadeFrames
+  int fillLeft;       // frames the line still fills before its crossfade (coming from delay 0)
+  int crossfadeLeft;  // frames left in the running change, the fill included
+  int fadeFrames;     // length of the running crossfade, fixed at its start
+  int fadeLength;     // the unit of a crossfade's length; 256 at creation
   int pending;
   int smooth;
   int requestedDelay;
-  int crossfadeHalf;  // the fade length the running crossfade started with
 };
 
 inline constexpr int kDelayLineDefaultFade = 256;
+// A crossfade lasts this many fade lengths (32 ms with the engines' 4 ms). Moving the alignment
+// spreads the signal into the frequencies around it, as far as about one over the crossfade's
+// length; a stage after the line that cuts the signal's own frequencies deeply lets that spread
+// through, so a short crossfade is heard there as a burst.
+inline constexpr int kDelayLineCrossfadeLengths = 8;
 // Larger lines or fades are refused or cut; far beyond any look-ahead at any rate.
 inline constexpr int kDelayLineMaxFrames = 1 << 24;
 

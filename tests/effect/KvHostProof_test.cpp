@@ -12,6 +12,7 @@
 #include <memory>
 #include <numbers>
 #include <random>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -668,6 +669,137 @@ TEST_F(KvHostProofTest, SmoothedSwitchesStayNearTheSteadyLevel) {
     const double floor = 0.01 * c.amplitude;
     EXPECT_LE(l.during, 1.5 * std::max({l.before, l.after, floor}))
         << "before " << l.before << ", during " << l.during << ", after " << l.after;
+  }
+}
+
+// A steady mixture like program material (bass notes with their harmonics, a tone, noise), so
+// that the level before a change and after it is the steady level.
+Stereo SteadyMusic(double rate, int frames, unsigned seed) {
+  Stereo s(frames);
+  std::mt19937 gen(seed);
+  std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+  for (int i = 0; i < frames; ++i) {
+    const double t = i / rate;
+    const double w = 2.0 * std::numbers::pi * t;
+    const double bass = 0.35 * std::sin(55.0 * w);
+    const double tone = 0.15 * std::sin(2000.0 * w);
+    s.left[static_cast<size_t>(i)] = static_cast<float>(bass + 0.175 * std::sin(110.0 * w) + tone + 0.1 * noise(gen));
+    s.right[static_cast<size_t>(i)] = static_cast<float>(bass + 0.175 * std::sin(165.0 * w) - tone + 0.1 * noise(gen));
+  }
+  return s;
+}
+
+// A random state in which a look-ahead change was heard as a burst. The high-pass at 106 Hz in
+// front, Comp1's monitored side chain (a low-pass at 113 Hz) and, after the compressors, a
+// band-pass at 49 Hz and a wide notch at 108 Hz cut away most of the material: the output is
+// quiet, and what a change spreads into other frequencies is heard.
+Settings FilteredAwayState() {
+  const float values[kKvParamCount] = {
+      2, 8, 49.2495f, 1.61254f, 0,  // EQ1 ... EQ10: Enable, Type, Freq, Width, Height
+      2, 3, 3855.11f, 1.16075f, 0,
+      0, 6, 116.338f, 2.20749f, 0,
+      1, 9, 45.7547f, 4.29637f, -20.3858f,
+      2, 4, 40.3668f, 1.40488f, 0,
+      1, 5, 520.501f, 1.19943f, 0,
+      1, 6, 8603.4f, 1.43474f, 0,
+      2, 7, 108.018f, 4.75968f, 0,
+      2, 9, 106.201f, 4.84766f, 0,
+      0, 9, 6640.26f, 3.15461f, -8.17842f,
+      // Gate, Comp1, Comp2: Enable, Knee, Thresh, Ratio, Gain, Attack, Release, Mode, Look,
+      // SC Mode, SC Mon, SC EQ Type, SC EQ Freq, SC EQ Width
+      0, 2, -68.0698f, 45.8654f, 0, 1.30577f, 361.741f, 1, 3, 5, 1, 5, 33.5339f, 1.06335f,
+      1, 2, -39.5119f, 44.9849f, -7.62686f, 1.71117f, 947.818f, 0, 0, 5, 1, 5, 113.057f, 2.14832f,
+      1, 1, -3.80204f, 2.81093f, 0, 166.708f, 1356.02f, 4, 1, 1, 0, 8, 49.7986f, 1.10408f,
+      // EQ Pre/Post, EQ Gain, EQ Enable, BW Lo Enable, BW Lo Freq, BW Hi Enable, BW Hi Freq,
+      // Output Level, Enable, Limiter Enable, MAS Bus
+      0, 0, 1, 0, 108.529f, 1, 106.117f, 0, 1, 0, 155,
+  };
+  Settings s;
+  for (int i = 0; i < kKvParamCount; ++i) s.push_back({i, values[i]});
+  return s;
+}
+
+struct LookChange {
+  std::string what;
+  Settings state;
+  KvDynSection section;
+  float from, to;
+  bool sideChainInput;
+};
+
+// A smoothed look-ahead change, on a block boundary, stays within 6 dB of the steady level
+// before and after it: first in the state above (Comp2 from 1 ms to Off), then for every
+// section (the gate and Comp1 on the clean engine, Comp2 on the vintage one) from each Look
+// value to each other one, playing its output, monitoring its side chain, or detecting an
+// external side-chain input. The rest is the state above with only the section under test
+// reading the side-chain input, and a monitoring compressor after the section or before it, so
+// that the quiet output shows any burst. 48 kHz, steady material.
+TEST_F(KvHostProofTest, LookAheadChangesStayNearTheSteadyLevel) {
+  std::vector<LookChange> cases = {
+      {"found: Comp2 Look 1 ms to Off", FilteredAwayState(), kKvComp2, kLook1Ms, kLookOff, false}};
+  const struct {
+    KvDynSection section;
+    const char* name;
+  } sections[] = {{kKvGate, "Gate"}, {kKvComp1, "Comp1"}, {kKvComp2, "Comp2"}};
+  enum Variant { kOutput, kMonitored, kExternal };
+  const char* const variantNames[] = {"output", "monitored", "external side chain"};
+  const char* const lookNames[] = {"Off", "1 ms", "2 ms", "5 ms"};
+  for (const auto& sec : sections) {
+    for (Variant variant : {kOutput, kMonitored, kExternal}) {
+      Settings state = FilteredAwayState();
+      auto set = [&](int index, float value) { state[static_cast<size_t>(index)].second = value; };
+      for (KvDynSection other : {kKvGate, kKvComp1, kKvComp2}) {
+        const int index = KvDynIndex(other, kDynScMode);
+        const int mode = static_cast<int>(state[static_cast<size_t>(index)].second);
+        if (mode >= kScExEq) set(index, static_cast<float>(mode - kScExEq + kScInEq));
+      }
+      // Comp1 monitors in the state; testing Comp1 itself, Comp2 after it does.
+      if (sec.section == kKvComp1) set(KvDynIndex(kKvComp2, kDynScMon), 1);
+      set(KvDynIndex(sec.section, kDynEnable), 1);
+      set(KvDynIndex(sec.section, kDynScMon), variant == kMonitored ? 1.0f : 0.0f);
+      if (variant == kExternal) set(KvDynIndex(sec.section, kDynScMode), kScExEq);
+      for (int from = kLookOff; from <= kLook5Ms; ++from) {
+        for (int to = kLookOff; to <= kLook5Ms; ++to) {
+          if (from == to) continue;
+          set(KvDynIndex(sec.section, kDynLook), static_cast<float>(from));
+          const std::string what = std::string(sec.name) + ", " + variantNames[variant] + ", Look " +
+                                   lookNames[from] + " to " + lookNames[to];
+          cases.push_back({what, state, sec.section, static_cast<float>(from), static_cast<float>(to),
+                           variant == kExternal});
+        }
+      }
+    }
+  }
+
+  const float rate = 48000.0f;
+  const int block = 256;
+  const int change = 94 * block;  // about half a second
+  const int frames = change + static_cast<int>(rate / 2);
+  const int window = static_cast<int>(rate / 10);
+  const Stereo in = SteadyMusic(rate, frames, 7);
+  const Stereo key = SteadyMusic(rate, frames, 11);
+  for (const LookChange& c : cases) {
+    SCOPED_TRACE(c.what);
+    Instance instance(rate);
+    ASSERT_TRUE(instance.Opened());
+    ASSERT_EQ(instance.Host().GetEffect()->SetSideChainChannels(c.sideChainInput ? 2 : 0), VnFxOk);
+    instance.Set(c.state, 0);
+    float look = -1.0f;
+    ASSERT_EQ(instance.Host().GetParamValue(KvDynIndex(c.section, kDynLook), &look), VnFxOk);
+    ASSERT_EQ(look, c.from);
+    Stereo out(frames);
+    for (int pos = 0; pos < frames; pos += block) {
+      if (pos == change) instance.Set({{KvDynIndex(c.section, kDynLook), c.to}}, 1);
+      const int n = std::min(block, frames - pos);
+      float* inputs[4] = {const_cast<float*>(in.left.data()) + pos, const_cast<float*>(in.right.data()) + pos,
+                          const_cast<float*>(key.left.data()) + pos, const_cast<float*>(key.right.data()) + pos};
+      float* outputs[2] = {out.left.data() + pos, out.right.data() + pos};
+      ASSERT_EQ(instance.Host().Process(inputs, outputs, n), 0);
+    }
+    const double before = Peak(out, change - window, change), after = Peak(out, frames - window, frames);
+    const double during = Peak(out, change, frames - window);
+    EXPECT_LE(during, 2.0 * std::max(before, after))
+        << "before " << before << ", during " << during << ", after " << after;
   }
 }
 

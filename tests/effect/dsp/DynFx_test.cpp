@@ -357,7 +357,7 @@ TEST(DynFxTest, EngineStoppedDuringALookAheadChangeComesBackAligned) {
   PostValue(*fx, fx->Param(DynFx::kMode), 2.0f, false);
   Channels out;
   RunFx(*fx, in, out, 2, {128}, 0, 2048);
-  // The Vintage engine's 5 ms look-ahead crossfade lasts twice the section's off fade.
+  // The Vintage engine's 5 ms look-ahead crossfade outlasts the section's off fade.
   PostValue(*fx, fx->Param(DynFx::kLook), 3.0f, true);
   PostValue(*fx, fx->Param(DynFx::kEnable), 0.0f, true);
   RunFx(*fx, in, out, 2, {128}, 2048, 2048);

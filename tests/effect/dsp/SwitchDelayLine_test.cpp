@@ -57,7 +57,8 @@ TEST(SwitchDelayLineTest, ImpulseComesOutAfterTheLookAhead) {
         else
           SwitchDelayLineSetDelay(line.get(), expected);
         // Let a crossfade finish on silence before the impulse.
-        Process(line.get(), std::vector<float>(2000, 0.0f), {64});
+        const int change = expected + kDelayLineCrossfadeLengths * rate * 4 / 1000;
+        Process(line.get(), std::vector<float>(static_cast<size_t>(change), 0.0f), {64});
         std::vector<float> impulse(3000, 0.0f);
         impulse[17] = 1.0f;
         const std::vector<float> out = Process(line.get(), impulse, {13, 1, 1000, 64});
@@ -93,26 +94,31 @@ TEST(SwitchDelayLineTest, RequestsBeyondTheMaximumAreCut) {
   EXPECT_EQ(line->delay, 220);
 }
 
-// 0 -> 220 frames with 176-frame fades: the undelayed signal fades out, the zeroed ring is
-// read for 220 frames, then the delayed signal fades in.
-TEST(SwitchDelayLineTest, CrossfadeFromZeroFadesOutThenSilenceThenFadesIn) {
-  const int F = 176, D = 220;
-  const std::vector<float> x = Signal(1200);
+// The weight of the new alignment in the k-th frame of a crossfade of L frames.
+double Weight(int k, int L) { return static_cast<double>(k + 1) / L; }
+
+// 0 -> 220 frames with a 176-frame fade length: the input plays undelayed while the line fills
+// for 220 frames, then the undelayed and the delayed signal crossfade. What the ring held from
+// before the delay was 0 is never heard.
+TEST(SwitchDelayLineTest, CrossfadeFromZeroFillsThenMixesBothAlignments) {
+  const int F = 176, D = 220, L = kDelayLineCrossfadeLengths * F;
+  const int frames = D + L + 300;
+  const std::vector<float> x = Signal(frames);
   for (bool inPlace : {false, true}) {
-    for (std::vector<int> blocks : {std::vector<int>{1200}, {1}, {13}, {64, 1000}}) {
-      SwitchDelayLinePtr line(NewSwitchDelayLine(D, 0));
+    for (std::vector<int> blocks : {std::vector<int>{frames}, {1}, {13}, {64, 1000}}) {
+      SwitchDelayLinePtr line(NewSwitchDelayLine(D, 100));
       SwitchDelayLineSetFadeLength(line.get(), F);
-      Process(line.get(), Signal(300, 2.0f), {100});  // audio before the change is never heard
+      Process(line.get(), Signal(300, 2.0f), {100});  // stored at delay 100, never heard
+      SwitchDelayLineSetDelay(line.get(), 0);
+      Process(line.get(), Signal(50, 4.0f), {50});
       SwitchDelayLineSetDelaySmooth(line.get(), D);
       const std::vector<float> out = Process(line.get(), x, blocks, inPlace);
-      for (int i = 0; i < 1200; ++i) {
+      for (int i = 0; i < frames; ++i) {
         double expected;
-        if (i < F)
-          expected = x[i] * (1.0 - static_cast<double>(i) / F);
-        else if (i < F + D)
-          expected = 0.0;
-        else if (i < 2 * F + D)
-          expected = x[i - D] * (static_cast<double>(i - D - F) / F);
+        if (i < D)
+          expected = x[i];
+        else if (i < D + L)
+          expected = x[i] + Weight(i - D, L) * (x[i - D] - x[i]);
         else
           expected = x[i - D];
         ASSERT_NEAR(out[i], expected, 2e-6)
@@ -123,29 +129,45 @@ TEST(SwitchDelayLineTest, CrossfadeFromZeroFadesOutThenSilenceThenFadesIn) {
   }
 }
 
-// Between two delays the old alignment fades out and the new one fades in, both read from
-// audio that was stored all along.
+// Between two delays the old alignment crossfades into the new one, both read from audio that
+// was stored all along.
 TEST(SwitchDelayLineTest, CrossfadeBetweenDelays) {
   const struct { int from, to; } cases[] = {{100, 40}, {40, 100}, {100, 0}};
-  const int F = 64;
+  const int F = 64, L = kDelayLineCrossfadeLengths * F;
   for (const auto& c : cases) {
     SwitchDelayLinePtr line(NewSwitchDelayLine(240, c.from));
     SwitchDelayLineSetFadeLength(line.get(), F);
-    const std::vector<float> x = Signal(800);
+    const std::vector<float> x = Signal(300 + L + 200);
     Process(line.get(), std::vector<float>(x.begin(), x.begin() + 300), {300});
     SwitchDelayLineSetDelaySmooth(line.get(), c.to);
     const std::vector<float> tail(x.begin() + 300, x.end());
     const std::vector<float> out = Process(line.get(), tail, {7});
-    for (int k = 0; k < 500; ++k) {
+    for (int k = 0; k < static_cast<int>(tail.size()); ++k) {
       const int i = 300 + k;
-      double expected;
-      if (k < F)
-        expected = x[i - c.from] * (1.0 - static_cast<double>(k) / F);
-      else if (k < 2 * F)
-        expected = x[i - c.to] * (static_cast<double>(k - F) / F);
-      else
-        expected = x[i - c.to];
+      const double expected =
+          k < L ? x[i - c.from] + Weight(k, L) * (x[i - c.to] - x[i - c.from]) : x[i - c.to];
       ASSERT_NEAR(out[k], expected, 2e-6) << c.from << " -> " << c.to << ", frame " << k;
+    }
+  }
+}
+
+// A steady level stays where it is through every change of delay, smoothed or filling from 0:
+// the change never passes through silence (which a stage after the line that cuts the signal's
+// own frequencies would let through as a burst).
+TEST(SwitchDelayLineTest, ALevelHoldsThroughEveryChange) {
+  const int F = 192, maxDelay = 240;
+  const int delays[] = {0, 48, 96, 240};
+  for (int from : delays) {
+    for (int to : delays) {
+      SwitchDelayLinePtr line(NewSwitchDelayLine(maxDelay, from));
+      SwitchDelayLineSetFadeLength(line.get(), F);
+      Process(line.get(), std::vector<float>(500, 0.5f), {64});
+      SwitchDelayLineSetDelaySmooth(line.get(), to);
+      const size_t frames = static_cast<size_t>(to + kDelayLineCrossfadeLengths * F + 100);
+      const std::vector<float> out = Process(line.get(), std::vector<float>(frames, 0.5f), {64, 7});
+      for (size_t i = 0; i < frames; ++i)
+        ASSERT_NEAR(out[i], 0.5f, 1e-6) << from << " -> " << to << ", frame " << i;
+      EXPECT_EQ(line->delay, to);
     }
   }
 }
@@ -184,8 +206,9 @@ TEST(SwitchDelayLineTest, RequestDuringACrossfadeWaitsForItsEnd) {
   std::vector<float> block(10, 0.25f);
   SwitchDelayLineProcess(line.get(), block.data(), block.data(), 10);
   SwitchDelayLineSetDelay(line.get(), 50);
-  // The rest of the crossfade, ending exactly on a call boundary.
-  std::vector<float> rest(2 * F - 10, 0.25f);
+  // The rest of the change (filling for 100 frames, then the crossfade), ending exactly on a
+  // call boundary.
+  std::vector<float> rest(100 + kDelayLineCrossfadeLengths * F - 10, 0.25f);
   SwitchDelayLineProcess(line.get(), rest.data(), rest.data(), static_cast<int>(rest.size()));
   EXPECT_EQ(line->delay, 100);
   EXPECT_EQ(line->crossfadeLeft, 0);
@@ -216,7 +239,7 @@ TEST(SwitchDelayLineTest, ClearSilencesTheRingButKeepsTheDelay) {
 // nothing to fade: the line stands at the crossfade's target at once, and a request made then
 // is taken at the next call instead of after a fade of silence.
 TEST(SwitchDelayLineTest, ClearEndsARunningCrossfadeAtItsTarget) {
-  for (int done : {40, 200}) {  // in the fade-out half, in the fade-in half
+  for (int done : {40, 400}) {  // while the line fills, while it crossfades
     SCOPED_TRACE(done);
     SwitchDelayLinePtr line(NewSwitchDelayLine(240, 0));
     SwitchDelayLineSetFadeLength(line.get(), 176);
