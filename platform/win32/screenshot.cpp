@@ -58,12 +58,14 @@ WindowImage CaptureWindow(HWND window) {
 COLORREF WindowPixel(HWND window, int x, int y) {
   win32sim::Window* w = win32sim::LookupWindow(window);
   if (!w || x < 0 || y < 0 || x >= win32sim::ClientWidth(*w) || y >= win32sim::ClientHeight(*w)) return CLR_INVALID;
+  // One pixel's image, with the window moved so the pixel lands on it: tests read thousands
+  // of single pixels, and a whole window's image each time made them crawl.
   WindowImage image;
-  image.width = win32sim::ClientWidth(*w);
-  image.height = win32sim::ClientHeight(*w);
-  image.pixels.assign(static_cast<size_t>(image.width) * image.height, 0);
-  Compose(window, 0, 0, RECT{x, y, x + 1, y + 1}, image);
-  uint32_t p = image.pixels[static_cast<size_t>(y) * image.width + x];
+  image.width = 1;
+  image.height = 1;
+  image.pixels.assign(1, 0);
+  Compose(window, -x, -y, RECT{0, 0, 1, 1}, image);
+  uint32_t p = image.pixels[0];
   return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
 }
 
