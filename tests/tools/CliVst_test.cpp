@@ -2,6 +2,9 @@
 // editor's picture (--editor-png), against its own in-process runs of the product.
 #include <gtest/gtest.h>
 
+#include <elf.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -280,7 +283,20 @@ TEST_F(CliVstTest, RefusalsWriteNothing) {
   // would map them and die touching what is missing.
   const std::string whole = ReadFileBytes(Module("Kelvarine_5.so"));
   ASSERT_TRUE(WriteFileBytes(In("cut-5000.so"), whole.substr(0, 5000)));
-  ASSERT_TRUE(WriteFileBytes(In("cut-half.so"), whole.substr(0, whole.size() / 2)));
+  // Half of what the segments span: a build with debug information keeps that past the
+  // segments, so half the file could still hold every one of them.
+  Elf64_Ehdr header;
+  ASSERT_GE(whole.size(), sizeof header);
+  std::memcpy(&header, whole.data(), sizeof header);
+  uint64_t segmentsEnd = 0;
+  for (int i = 0; i < header.e_phnum; ++i) {
+    Elf64_Phdr segment;
+    ASSERT_LE(header.e_phoff + (i + 1) * sizeof segment, whole.size());
+    std::memcpy(&segment, whole.data() + header.e_phoff + i * sizeof segment, sizeof segment);
+    if (segment.p_type == PT_LOAD) segmentsEnd = std::max<uint64_t>(segmentsEnd, segment.p_offset + segment.p_filesz);
+  }
+  ASSERT_GT(segmentsEnd, 5000u);
+  ASSERT_TRUE(WriteFileBytes(In("cut-half.so"), whole.substr(0, segmentsEnd / 2)));
   ASSERT_TRUE(WriteFileBytes(In("cut-20.so"), whole.substr(0, 20)));
   std::string farHeaders = whole;
   const uint64_t far = uint64_t{1} << 40;

@@ -40,6 +40,26 @@ class CountingProcess : public CTemplateProcessAS {
 
 CEffectProcess* NewCountingProcess() { return new CountingProcess(); }
 
+// Each parameter's effect value is what its host control holds (a knob's control within its
+// 32-bit step of the value).
+template <class Indices>
+void ExpectEffectFollowsTheControls(CTemplateProcessAS& shell, const Indices& indices, float relativeTolerance) {
+  VnFxHostC* host = shell.GetHost();
+  for (int index : indices) {
+    float min = 0.0f;
+    float max = 0.0f;
+    host->GetEffect()->GetMin(index, &min);
+    host->GetEffect()->GetMax(index, &max);
+    float value = 0.0f;
+    host->GetParamValue(index, &value);
+    const int control = index + 2;
+    const auto* stepped = dynamic_cast<const CPluginControl_Discrete*>(shell.GetControl(control));
+    const float expected = stepped ? min + stepped->GetDiscreteValue()
+                                   : static_cast<float>(ControlValueToUnits(shell.GetControlValue(control), min, max));
+    EXPECT_NEAR(value, expected, (max - min) * relativeTolerance) << index;
+  }
+}
+
 TEST_F(RtasThreadsTest, AutomationAudioAndTheEditorAtOnce) {
   gUiThread = std::this_thread::get_id();
   gNotified = 0;
@@ -116,20 +136,8 @@ TEST_F(RtasThreadsTest, AutomationAudioAndTheEditorAtOnce) {
   EXPECT_GT(gNotified.load(), 0);
   EXPECT_EQ(gNotifiedElsewhere.load(), 0);
   // Controls and effect agree once the last hand-over is taken.
+  ExpectEffectFollowsTheControls(shell, automated, 0.0f);
   VnFxHostC* host = shell.GetHost();
-  for (int index : automated) {
-    float min = 0.0f;
-    float max = 0.0f;
-    host->GetEffect()->GetMin(index, &min);
-    host->GetEffect()->GetMax(index, &max);
-    float value = 0.0f;
-    host->GetParamValue(index, &value);
-    const int control = index + 2;
-    const auto* stepped = dynamic_cast<const CPluginControl_Discrete*>(shell.GetControl(control));
-    const float expected = stepped ? min + stepped->GetDiscreteValue()
-                                   : static_cast<float>(ControlValueToUnits(shell.GetControlValue(control), min, max));
-    EXPECT_EQ(value, expected) << index;
-  }
   short latency = 0;
   shell.GetLatency(&latency);
   EXPECT_EQ(latency, host->GetEffect()->GetLatency());
@@ -289,20 +297,9 @@ TEST_F(RtasThreadsTest, AFloodOfAutomationNeverHoldsTheEditor) {
   // Once the flood stops, one idle call takes the rest: controls and effect agree (the knob's
   // control within its 32-bit step of the value the editor set).
   instance->Idle(100);
-  VnFxHostC* host = shell.GetHost();
-  for (int index = 0; index < params; ++index) {
-    float min = 0.0f;
-    float max = 0.0f;
-    host->GetEffect()->GetMin(index, &min);
-    host->GetEffect()->GetMax(index, &max);
-    float value = 0.0f;
-    host->GetParamValue(index, &value);
-    const int control = index + 2;
-    const auto* stepped = dynamic_cast<const CPluginControl_Discrete*>(shell.GetControl(control));
-    const float expected = stepped ? min + stepped->GetDiscreteValue()
-                                   : static_cast<float>(ControlValueToUnits(shell.GetControlValue(control), min, max));
-    EXPECT_NEAR(value, expected, (max - min) * 1e-6) << index;
-  }
+  std::vector<int> all(static_cast<size_t>(params));
+  for (int index = 0; index < params; ++index) all[static_cast<size_t>(index)] = index;
+  ExpectEffectFollowsTheControls(shell, all, 1e-6f);
   instance->CloseEditor();
 }
 
