@@ -22,11 +22,13 @@ CsParamHandover::CsParamHandover(int paramCount)
       slots_(new std::atomic<uint64_t>[static_cast<size_t>(paramCount_ > 0 ? paramCount_ : 1)]),
       applied_(new std::atomic<uint32_t>[static_cast<size_t>(paramCount_ > 0 ? paramCount_ : 1)]),
       audioSeen_(new uint32_t[static_cast<size_t>(paramCount_ > 0 ? paramCount_ : 1)]),
+      sentBeforeDrain_(new uint32_t[static_cast<size_t>(paramCount_ > 0 ? paramCount_ : 1)]),
       cells_(new Cell[kQueueCapacity]) {
   for (int i = 0; i < paramCount_; ++i) {
     slots_[i].store(0, std::memory_order_relaxed);
     applied_[i].store(0, std::memory_order_relaxed);
     audioSeen_[i] = 0;
+    sentBeforeDrain_[i] = 0;
   }
   for (uint64_t i = 0; i < static_cast<uint64_t>(kQueueCapacity); ++i) cells_[i].turn.store(i, std::memory_order_relaxed);
 }
@@ -70,33 +72,32 @@ void CsParamHandover::TakeNew(TakeFunction fn, void* context) {
   }
 }
 
-void CsParamHandover::ApplyIfLatest(int index, uint32_t sequence, float value, TakeFunction fn, void* context,
-                                    int* applied) {
-  if (sequence == 0 || applied_[index].load(std::memory_order_relaxed) == sequence) return;
-  fn(context, index, value);
-  applied_[index].store(sequence, std::memory_order_release);
+void CsParamHandover::ApplyLatestSince(int index, uint32_t since, TakeFunction fn, void* context, int* applied) {
+  // Applied at or after `since` already (by this drain, or by the user-interface thread itself).
+  const uint32_t done = applied_[index].load(std::memory_order_relaxed);
+  if (since == 0 || (done != 0 && !SentBefore(done, since))) return;
+  const uint64_t slot = slots_[index].load(std::memory_order_acquire);
+  fn(context, index, ValueOf(slot));
+  applied_[index].store(SequenceOf(slot), std::memory_order_release);
   ++*applied;
 }
 
 int CsParamHandover::Drain(TakeFunction fn, void* context) {
-  // Only what was sent before the drain began: a thread that keeps sending must never keep the
-  // user-interface thread here. What comes meanwhile waits for the next drain.
-  const uint32_t firstLater = nextSequence_.load(std::memory_order_relaxed);
+  // What was sent before the drain began decides what it applies, so a thread that keeps
+  // sending never keeps the user-interface thread here. Each parameter is applied at most once
+  // for that, with its latest value: under a flood every value is replaced before its turn
+  // comes, and waiting for one that is not would apply nothing while the flood lasts.
+  for (int i = 0; i < paramCount_; ++i) sentBeforeDrain_[i] = SequenceOf(slots_[i].load(std::memory_order_acquire));
   const uint64_t queuedEnd = enqueuePos_.load(std::memory_order_acquire);
   int applied = 0;
   Item item;
   while (dequeuePos_ < queuedEnd && Pop(&item)) {
-    // A set that a later one replaced is skipped: that one is queued after it or in its slot.
-    const uint64_t slot = slots_[item.index].load(std::memory_order_acquire);
-    if (SequenceOf(slot) != item.sequence) continue;
-    ApplyIfLatest(item.index, item.sequence, item.value, fn, context, &applied);
+    // A parameter takes its turn at its last set before the drain began.
+    if (item.sequence != sentBeforeDrain_[item.index]) continue;
+    ApplyLatestSince(item.index, item.sequence, fn, context, &applied);
   }
-  // The values the queue had no room for. A later one is left for the drain after its queued
-  // sets, so the order of the sets holds.
-  for (int i = 0; i < paramCount_; ++i) {
-    const uint64_t slot = slots_[i].load(std::memory_order_acquire);
-    if (SentBefore(SequenceOf(slot), firstLater)) ApplyIfLatest(i, SequenceOf(slot), ValueOf(slot), fn, context, &applied);
-  }
+  // The values the queue had no room for.
+  for (int i = 0; i < paramCount_; ++i) ApplyLatestSince(i, sentBeforeDrain_[i], fn, context, &applied);
   return applied;
 }
 

@@ -39,10 +39,11 @@ class CsParamHandover {
   using TakeFunction = void (*)(void* context, int index, float value);
   void TakeNew(TakeFunction fn, void* context);
 
-  // User-interface thread: fn for each latest value sent before the call and not yet applied,
-  // queued ones in the order they were sent, then any the queue lost; values sent meanwhile
-  // wait for the next drain. Bounded by the queue's capacity plus the parameter count,
-  // however fast other threads send. Returns how many it applied.
+  // User-interface thread: fn for each parameter sent a value before the call that it has not
+  // applied yet, with the parameter's latest value: in the order of their last sets when those
+  // are queued, then those the queue lost. Parameters first sent meanwhile wait for the next
+  // drain. Bounded by the queue's capacity plus the parameter count, however fast other
+  // threads send. Returns how many it applied.
   int Drain(TakeFunction fn, void* context);
 
   // Any thread: true, with the latest value, while a value sent for index is not applied yet.
@@ -62,13 +63,15 @@ class CsParamHandover {
   uint32_t Store(int index, float value);
   bool Push(const Item& item);
   bool Pop(Item* item);
-  void ApplyIfLatest(int index, uint32_t sequence, float value, TakeFunction fn, void* context, int* applied);
+  // fn with index's latest value, unless a value sent at `since` or later was applied already.
+  void ApplyLatestSince(int index, uint32_t since, TakeFunction fn, void* context, int* applied);
 
   int paramCount_;
   // Per parameter: sequence in the high 32 bits (0 = never sent), value bits in the low 32.
   std::unique_ptr<std::atomic<uint64_t>[]> slots_;
   std::unique_ptr<std::atomic<uint32_t>[]> applied_;  // written by the user-interface thread
   std::unique_ptr<uint32_t[]> audioSeen_;             // audio thread only
+  std::unique_ptr<uint32_t[]> sentBeforeDrain_;       // user-interface thread only
   std::atomic<uint32_t> nextSequence_{1};
   std::atomic<uint32_t> sendCount_{0};
   uint32_t audioSendCount_ = 0;

@@ -62,4 +62,34 @@ TEST(CsParamHandover, ValuesSentDuringADrainWaitForTheNextOne) {
   }
 }
 
+// A sender that answers every value applied by sending every parameter again: each queued set
+// is replaced before its turn. Each drain still applies every parameter once, each with its
+// latest value.
+TEST(CsParamHandover, AFloodThatReplacesEveryValueLetsEachDrainApplyEveryParameter) {
+  constexpr int kParams = 8;
+  struct Flood {
+    CsParamHandover handover{kParams};
+    float next = 1.0f;
+    std::vector<int> applied;
+    int notLatest = 0;
+    static void Apply(void* self, int index, float value) {
+      auto* flood = static_cast<Flood*>(self);
+      flood->applied.push_back(index);
+      float latest = -1.0f;
+      if (!flood->handover.Unapplied(index, &latest) || latest != value) ++flood->notLatest;
+      for (int i = 0; i < kParams; ++i) flood->handover.Send(i, flood->next++);
+    }
+  } flood;
+  for (int i = 0; i < kParams; ++i) flood.handover.Send(i, 0.0f);
+
+  const std::vector<int> everyOne = {0, 1, 2, 3, 4, 5, 6, 7};
+  for (int drain = 0; drain < 3; ++drain) {
+    SCOPED_TRACE(drain);
+    flood.applied.clear();
+    EXPECT_EQ(flood.handover.Drain(&Flood::Apply, &flood), kParams);
+    EXPECT_EQ(flood.applied, everyOne);
+    EXPECT_EQ(flood.notLatest, 0);
+  }
+}
+
 }  // namespace
