@@ -161,20 +161,17 @@ void CsShellVstEdit::close() {
 }
 
 void CsShellVstEdit::idle() {
-  // The host's idle comes through the effect's dispatcher, which has just taken the values
-  // other threads sent: a second pass would only meet a flooding thread again.
-  PostTimerTick(false);
+  // The host's idle comes through the effect's dispatcher, which has taken the values other
+  // threads sent.
+  PostTimerTick();
   if (window) UpdateWindow(window);
 }
 
-void CsShellVstEdit::PostTimerTick(bool takeHostValues) {
+void CsShellVstEdit::PostTimerTick() {
   const DWORD now = GetTickCount();
   // Unsigned difference: right across the clock's wrap at 2^32 ms.
   if (static_cast<DWORD>(now - lastTick) < kIdleIntervalMs) return;
   lastTick = now;
-  // Hosts that send no idle still get automation from other threads shown: the window's own
-  // timer brings it here.
-  if (takeHostValues && vst && vst->OnUiThread()) vst->SyncFromHost();
   if (frame) Notify(CwNotifyIdle);
 }
 
@@ -372,8 +369,15 @@ LRESULT CALLBACK CsShellVstEdit::VstEditorWndProc(HWND window, UINT message, WPA
   }
   CsShellVstEdit* editor = EditorOf(window);
   if (!editor) return DefWindowProcA(window, message, wParam, lParam);
+  // Each message is one call on the user-interface thread: it takes the values other threads
+  // sent once, so hosts that send no idle still get automation shown through the window's own
+  // timer.
+  VnFXEffectVST* vst = editor->vst && editor->vst->OnUiThread() ? editor->vst : nullptr;
+  if (vst) vst->BeginUiCall();
   editor->PostTimerTick();
-  return editor->OnEditorMessage(window, message, wParam, lParam);
+  const LRESULT result = editor->OnEditorMessage(window, message, wParam, lParam);
+  if (vst) vst->EndUiCall();
+  return result;
 }
 
 LRESULT CsShellVstEdit::OnEditorMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

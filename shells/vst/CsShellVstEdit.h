@@ -76,11 +76,10 @@ class CsShellVstEdit : public AEffEditor, public CwParamIFace, public CwGuiHostI
   // A parameter changed by the host or the effect; reaches the frame only while open.
   void NotifyParamChanged(int index);
   void NotifyPresetChanged();
-  // When 100 ms or more have passed since the last tick: applies the values the host sent
-  // from other threads (their notifications reach the frame here, on this thread), then sends
-  // the idle notification. takeHostValues false leaves the values to a caller that has just
-  // taken them.
-  void PostTimerTick(bool takeHostValues = true);
+  // When 100 ms or more have passed since the last tick, the idle notification. Its callers
+  // (the host's idle through the effect's dispatcher, the window's messages) have taken the
+  // values other threads sent, whose notifications reach the frame on this thread.
+  void PostTimerTick();
 
   CwFrame* GetFrame() const { return frame; }
   HWND GetWindow() const { return window; }

@@ -93,9 +93,21 @@ VstIntPtr VnFXEffectVST::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr v
   // These come from the host's user-interface thread by convention; a host whose first call
   // came from a loader thread names its real one here.
   if (opcode == effOpen || opcode == effEditOpen) uiThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
-  if (OnUiThread()) SyncFromHost();
+  if (!OnUiThread()) return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
   // effClose deletes this object: nothing may touch it after the base dispatcher returns.
-  return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
+  if (opcode == effClose) return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
+  BeginUiCall();
+  const VstIntPtr result = AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
+  EndUiCall();
+  return result;
+}
+
+void VnFXEffectVST::BeginUiCall() {
+  if (uiCallDepth++ == 0) SyncFromHost();
+}
+
+void VnFXEffectVST::EndUiCall() {
+  if (uiCallDepth > 0) --uiCallDepth;
 }
 
 void VnFXEffectVST::SyncFromHost() {
@@ -238,8 +250,9 @@ void VnFXEffectVST::setParameter(VstInt32 index, float value) {
     handover.Send(index, value);
     return;
   }
-  // Values other threads sent before this one are applied first, in their order.
-  SyncFromHost();
+  // Values other threads sent before this one are applied first, in their order; within a
+  // call of the host or an event of the editor, those sent before it began were.
+  if (uiCallDepth == 0) SyncFromHost();
   const uint32_t sequence = handover.SendApplied(index, value);
   ApplyOnUiThread(index, value);
   handover.MarkApplied(index, sequence);

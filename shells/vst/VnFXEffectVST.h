@@ -83,6 +83,12 @@ class VnFXEffectVST : public AudioEffectX {
   bool OnUiThread() const { return std::this_thread::get_id() == uiThread.load(std::memory_order_relaxed); }
   // User-interface thread: applies every value sent from other threads and not applied yet.
   void SyncFromHost();
+  // User-interface thread: one call of the host or one event of the editor, nested as they
+  // come. The outermost takes what other threads sent before it began; the values set within
+  // it do not take them again (a flooding thread would be drained anew at every value a
+  // program or a preset sets), and what is sent meanwhile waits for the next call.
+  void BeginUiCall();
+  void EndUiCall();
 
  protected:
   // The editor's part of a parameter change or a program change (user-interface thread).
@@ -122,6 +128,7 @@ class VnFXEffectVST : public AudioEffectX {
   CsParamHandover handover;
   std::atomic<std::thread::id> uiThread;
   bool syncing = false;
+  int uiCallDepth = 0;
 
   // Stand-ins for the channels a host passes as null, in pieces of this many frames.
   static constexpr int kStandInFrames = 256;

@@ -123,15 +123,16 @@ AEffect* NewCountingEffect(audioMasterCallback master) {
 }
 
 // A thread that sets parameters as fast as it can never holds the user-interface thread: each
-// call there applies at most what was handed over when it began plus one value per parameter,
-// and the calls keep returning while the flood goes on.
+// call there applies at most what was handed over when it began plus one value per parameter
+// (and a program change its own values), and the calls keep returning while the flood goes on.
 TEST_F(VstModuleTest, AFloodOfSetParameterNeverHoldsTheUserInterfaceThread) {
   vsthost::Host host;
   AEffect* effect = host.Instantiate(&NewCountingEffect);
   ASSERT_NE(effect, nullptr);
   auto& fx = static_cast<CountingEffect&>(*static_cast<AudioEffect*>(effect->object));
   host.Start(44100.0f, 256);
-  const int bound = CsParamHandover::kQueueCapacity + kKvParamCount;
+  // A drain's most, and the values of a program.
+  const int bound = CsParamHandover::kQueueCapacity + 2 * kKvParamCount;
 
   std::atomic<bool> stop{false};
   std::atomic<long> sets{0};
@@ -161,6 +162,8 @@ TEST_F(VstModuleTest, AFloodOfSetParameterNeverHoldsTheUserInterfaceThread) {
   for (; calls < kCalls && !stop.load(); ++calls) {
     uiCall([&] { host.Dispatch(effEditIdle); });
     uiCall([&] { (void)host.ParamDisplay(calls % kKvParamCount); });
+    // Every value of the program set, each of them once.
+    uiCall([&] { host.Dispatch(effSetProgram, 0, 0); });
   }
   stop = true;
   flood.join();
