@@ -11,8 +11,6 @@ uint64_t Pack(uint32_t sequence, float value) {
   return static_cast<uint64_t>(sequence) << 32 | std::bit_cast<uint32_t>(value);
 }
 uint32_t SequenceOf(uint64_t slot) { return static_cast<uint32_t>(slot >> 32); }
-// Sequence numbers wrap: a is older than b when it lies less than half the range behind it.
-bool SentBefore(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) < 0; }
 float ValueOf(uint64_t slot) { return std::bit_cast<float>(static_cast<uint32_t>(slot)); }
 
 }  // namespace
@@ -23,12 +21,14 @@ CsParamHandover::CsParamHandover(int paramCount)
       applied_(new std::atomic<uint32_t>[static_cast<size_t>(paramCount_ > 0 ? paramCount_ : 1)]),
       audioSeen_(new uint32_t[static_cast<size_t>(paramCount_ > 0 ? paramCount_ : 1)]),
       sentBeforeDrain_(new uint32_t[static_cast<size_t>(paramCount_ > 0 ? paramCount_ : 1)]),
+      appliedBeforeDrain_(new uint32_t[static_cast<size_t>(paramCount_ > 0 ? paramCount_ : 1)]),
       cells_(new Cell[kQueueCapacity]) {
   for (int i = 0; i < paramCount_; ++i) {
     slots_[i].store(0, std::memory_order_relaxed);
     applied_[i].store(0, std::memory_order_relaxed);
     audioSeen_[i] = 0;
     sentBeforeDrain_[i] = 0;
+    appliedBeforeDrain_[i] = 0;
   }
   for (uint64_t i = 0; i < static_cast<uint64_t>(kQueueCapacity); ++i) cells_[i].turn.store(i, std::memory_order_relaxed);
 }
@@ -37,6 +37,7 @@ uint32_t CsParamHandover::Store(int index, float value) {
   uint32_t sequence = nextSequence_.fetch_add(1, std::memory_order_relaxed);
   // 0 means "never sent"; after a wrap the next number is taken instead.
   if (sequence == 0) sequence = nextSequence_.fetch_add(1, std::memory_order_relaxed);
+  if (storeSeam_) storeSeam_(storeSeamContext_);
   slots_[index].store(Pack(sequence, value), std::memory_order_release);
   sendCount_.fetch_add(1, std::memory_order_release);
   return sequence;
@@ -72,13 +73,17 @@ void CsParamHandover::TakeNew(TakeFunction fn, void* context) {
   }
 }
 
-void CsParamHandover::ApplyLatestSince(int index, uint32_t since, TakeFunction fn, void* context, int* applied) {
-  // Applied at or after `since` already (by this drain, or by the user-interface thread itself).
-  const uint32_t done = applied_[index].load(std::memory_order_relaxed);
-  if (since == 0 || (done != 0 && !SentBefore(done, since))) return;
+void CsParamHandover::ApplyIfUnapplied(int index, TakeFunction fn, void* context, int* applied) {
+  const uint32_t sent = sentBeforeDrain_[index];
+  const uint32_t done = appliedBeforeDrain_[index];
+  // Nothing sent, or that very value applied already; or applied since the drain began (by
+  // the drain itself, or by the user-interface thread's own set inside it): a newer value.
+  if (sent == 0 || sent == done || applied_[index].load(std::memory_order_relaxed) != done) return;
   const uint64_t slot = slots_[index].load(std::memory_order_acquire);
   fn(context, index, ValueOf(slot));
-  applied_[index].store(SequenceOf(slot), std::memory_order_release);
+  // fn may have set the parameter anew itself and marked that: the newer mark stays.
+  if (applied_[index].load(std::memory_order_relaxed) == done)
+    applied_[index].store(SequenceOf(slot), std::memory_order_release);
   ++*applied;
 }
 
@@ -87,17 +92,20 @@ int CsParamHandover::Drain(TakeFunction fn, void* context) {
   // sending never keeps the user-interface thread here. Each parameter is applied at most once
   // for that, with its latest value: under a flood every value is replaced before its turn
   // comes, and waiting for one that is not would apply nothing while the flood lasts.
-  for (int i = 0; i < paramCount_; ++i) sentBeforeDrain_[i] = SequenceOf(slots_[i].load(std::memory_order_acquire));
+  for (int i = 0; i < paramCount_; ++i) {
+    sentBeforeDrain_[i] = SequenceOf(slots_[i].load(std::memory_order_acquire));
+    appliedBeforeDrain_[i] = applied_[i].load(std::memory_order_relaxed);
+  }
   const uint64_t queuedEnd = enqueuePos_.load(std::memory_order_acquire);
   int applied = 0;
   Item item;
   while (dequeuePos_ < queuedEnd && Pop(&item)) {
     // A parameter takes its turn at its last set before the drain began.
     if (item.sequence != sentBeforeDrain_[item.index]) continue;
-    ApplyLatestSince(item.index, item.sequence, fn, context, &applied);
+    ApplyIfUnapplied(item.index, fn, context, &applied);
   }
   // The values the queue had no room for.
-  for (int i = 0; i < paramCount_; ++i) ApplyLatestSince(i, sentBeforeDrain_[i], fn, context, &applied);
+  for (int i = 0; i < paramCount_; ++i) ApplyIfUnapplied(i, fn, context, &applied);
   return applied;
 }
 

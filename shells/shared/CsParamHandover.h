@@ -8,7 +8,10 @@
 // queue keeps the order of the sets for the user-interface side. Values the queue had no room
 // for are still in their slots, and the next drain applies them after the queued ones. Only
 // the latest value of a parameter is ever applied, so a value is never set back to an older
-// one. Lock-free; allocates only at construction.
+// one. A value counts as applied only while the slot still holds the sequence number it was
+// applied at: equality alone, so neither the numbers' wrap after 2^32 sends nor two threads
+// storing their sets out of the order they numbered them can hide a value from a drain.
+// Lock-free; allocates only at construction.
 #pragma once
 
 #include <atomic>
@@ -49,6 +52,16 @@ class CsParamHandover {
   // Any thread: true, with the latest value, while a value sent for index is not applied yet.
   bool Unapplied(int index, float* value) const;
 
+  // Tests: the number the next send takes, to reach the wrap without 2^32 sends; and a call
+  // made between a send's taking its number and storing its value, where a test can place
+  // another thread's whole set.
+  void SetNextSequence(uint32_t sequence) { nextSequence_.store(sequence, std::memory_order_relaxed); }
+  using StoreSeam = void (*)(void* context);
+  void SetStoreSeam(StoreSeam seam, void* context) {
+    storeSeam_ = seam;
+    storeSeamContext_ = context;
+  }
+
  private:
   struct Item {
     int index;
@@ -63,8 +76,9 @@ class CsParamHandover {
   uint32_t Store(int index, float value);
   bool Push(const Item& item);
   bool Pop(Item* item);
-  // fn with index's latest value, unless a value sent at `since` or later was applied already.
-  void ApplyLatestSince(int index, uint32_t since, TakeFunction fn, void* context, int* applied);
+  // fn with index's latest value, when the drain found it unapplied and nothing applied it
+  // since the drain began.
+  void ApplyIfUnapplied(int index, TakeFunction fn, void* context, int* applied);
 
   int paramCount_;
   // Per parameter: sequence in the high 32 bits (0 = never sent), value bits in the low 32.
@@ -72,6 +86,7 @@ class CsParamHandover {
   std::unique_ptr<std::atomic<uint32_t>[]> applied_;  // written by the user-interface thread
   std::unique_ptr<uint32_t[]> audioSeen_;             // audio thread only
   std::unique_ptr<uint32_t[]> sentBeforeDrain_;       // user-interface thread only
+  std::unique_ptr<uint32_t[]> appliedBeforeDrain_;    // user-interface thread only
   std::atomic<uint32_t> nextSequence_{1};
   std::atomic<uint32_t> sendCount_{0};
   uint32_t audioSendCount_ = 0;
@@ -79,4 +94,7 @@ class CsParamHandover {
   std::unique_ptr<Cell[]> cells_;
   std::atomic<uint64_t> enqueuePos_{0};
   uint64_t dequeuePos_ = 0;  // user-interface thread only
+
+  StoreSeam storeSeam_ = nullptr;
+  void* storeSeamContext_ = nullptr;
 };

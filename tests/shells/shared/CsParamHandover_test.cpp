@@ -1,7 +1,13 @@
 // The hand-over of host parameter values to the user-interface thread: a drain takes only what
-// was sent before it began, so a thread that keeps sending never keeps that thread in it.
+// was sent before it began, so a thread that keeps sending never keeps that thread in it; and
+// every value sent reaches both the audio thread and the next drain, however many sends came
+// between and in whatever order two threads store theirs.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
+#include <semaphore>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -77,6 +83,9 @@ TEST(CsParamHandover, AFloodThatReplacesEveryValueLetsEachDrainApplyEveryParamet
       flood->applied.push_back(index);
       float latest = -1.0f;
       if (!flood->handover.Unapplied(index, &latest) || latest != value) ++flood->notLatest;
+      // A drain that never stops fails on its count instead of running on.
+      constexpr float kMostValues = 20000.0f;
+      if (flood->next > kMostValues) return;
       for (int i = 0; i < kParams; ++i) flood->handover.Send(i, flood->next++);
     }
   } flood;
@@ -89,6 +98,130 @@ TEST(CsParamHandover, AFloodThatReplacesEveryValueLetsEachDrainApplyEveryParamet
     EXPECT_EQ(flood.handover.Drain(&Flood::Apply, &flood), kParams);
     EXPECT_EQ(flood.applied, everyOne);
     EXPECT_EQ(flood.notLatest, 0);
+  }
+}
+
+// Both sides of one instance: the user-interface thread's settings, taken by drains and set
+// there itself, and what the audio thread plays.
+struct TwoSides {
+  static constexpr int kParams = 3;
+  CsParamHandover handover{kParams};
+  float settings[kParams] = {};
+  float sound[kParams] = {};
+  std::vector<int> applied;
+
+  void Drain() {
+    applied.clear();
+    handover.Drain(
+        [](void* self, int index, float value) {
+          auto* sides = static_cast<TwoSides*>(self);
+          sides->settings[index] = value;
+          sides->applied.push_back(index);
+        },
+        this);
+  }
+  void Play() {
+    handover.TakeNew([](void* self, int index, float value) { static_cast<TwoSides*>(self)->sound[index] = value; },
+                     this);
+  }
+  // A set on the user-interface thread, which applies it at once.
+  void SetOnUiThread(int index, float value) {
+    const uint32_t sequence = handover.SendApplied(index, value);
+    settings[index] = value;
+    handover.MarkApplied(index, sequence);
+  }
+};
+
+// Another thread takes its sequence number, then the user-interface thread sets the same
+// parameter whole before the other thread stores its value: the other thread's value is the
+// one left in the slot, and the one the audio thread plays.
+void StoreAfterAUiSet(TwoSides& sides, int index, float otherValue, float uiValue) {
+  struct Order {
+    std::atomic<bool> armed{true};  // for the first send only: the other thread's
+    std::binary_semaphore numbered{0};
+    std::binary_semaphore uiDone{0};
+  } order;
+  sides.handover.SetStoreSeam(
+      [](void* context) {
+        auto* o = static_cast<Order*>(context);
+        if (!o->armed.exchange(false)) return;
+        o->numbered.release();
+        o->uiDone.acquire();
+      },
+      &order);
+  std::thread other([&] { sides.handover.Send(index, otherValue); });
+  order.numbered.acquire();
+  sides.SetOnUiThread(index, uiValue);
+  order.uiDone.release();
+  other.join();
+  sides.handover.SetStoreSeam(nullptr, nullptr);
+}
+
+// Whatever came before, the first drain after the senders stop applies every parameter whose
+// value it does not hold yet, and leaves the settings holding what the audio thread plays.
+TEST(CsParamHandover, TheFirstDrainAfterASendAppliesItAndTheSettingsMatchTheSound) {
+  const struct {
+    const char* name;
+    std::function<void(TwoSides&)> play;
+    std::vector<int> applied;  // by the last drain, in order
+    float expected[TwoSides::kParams];
+  } cases[] = {
+      {"sets from another thread",
+       [](TwoSides& s) {
+         s.handover.Send(2, 0.5f);
+         s.handover.Send(0, 0.25f);
+       },
+       {2, 0},
+       {0.25f, 0.0f, 0.5f}},
+      {"a parameter left alone while the others were sent 2^31 times",
+       [](TwoSides& s) {
+         s.handover.Send(0, 0.25f);  // number 1
+         s.Play();
+         s.Drain();
+         s.handover.Send(1, 0.5f);  // number 2
+         // The numbers that parameter 1's further sends took.
+         s.handover.SetNextSequence(3u + (1u << 31) + 5);
+         s.handover.Send(1, 0.75f);
+         s.handover.Send(0, 1.0f);
+       },
+       {1, 0},
+       {1.0f, 0.75f, 0.0f}},
+      {"the numbers wrap past 0, which no send takes",
+       [](TwoSides& s) {
+         s.handover.SetNextSequence(0xFFFFFFFFu);
+         s.handover.Send(0, 0.25f);
+         s.handover.Send(1, 0.5f);
+         s.handover.Send(2, 0.75f);
+       },
+       {0, 1, 2},
+       {0.25f, 0.5f, 0.75f}},
+      {"another thread stores its value after a user-interface set numbered later",
+       [](TwoSides& s) { StoreAfterAUiSet(s, 1, 0.75f, 0.25f); },
+       {1},
+       {0.0f, 0.75f, 0.0f}},
+      {"a user-interface set after another thread's value still pending",
+       [](TwoSides& s) {
+         s.handover.Send(1, 0.75f);
+         s.SetOnUiThread(1, 0.25f);
+       },
+       {},
+       {0.0f, 0.25f, 0.0f}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TwoSides sides;
+    c.play(sides);
+    sides.Play();
+    sides.Drain();
+    EXPECT_EQ(sides.applied, c.applied);
+    for (int i = 0; i < TwoSides::kParams; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(sides.sound[i], c.expected[i]);
+      EXPECT_EQ(sides.settings[i], c.expected[i]);
+      EXPECT_FALSE(sides.handover.Unapplied(i, nullptr));
+    }
+    sides.Drain();
+    EXPECT_TRUE(sides.applied.empty());
   }
 }
 
