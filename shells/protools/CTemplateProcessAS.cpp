@@ -138,8 +138,13 @@ void CTemplateProcessAS::ApplyControl(int control) {
     handover_->Send(index, value);
     return;
   }
+  // A send of its own too: the slot then holds it as the newest value, so the next block plays
+  // it rather than an older one another thread left pending, and no drain writes that older one
+  // over it in the settings.
+  const uint32_t sequence = handover_->SendApplied(index, value);
   host_->SetParamValue(index, value, 1);
   UpdateLatency();
+  handover_->MarkApplied(index, sequence);
 }
 
 void CTemplateProcessAS::PostToDsp(int index, float value) {

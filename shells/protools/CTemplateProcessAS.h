@@ -44,7 +44,9 @@ class CTemplateProcessAS : public CTemplateProcess, public CEffectProcessAS {
   ComponentResult OffsetByLatency(int arg, int count, int* offset) override;
   // Applies a parameter control's new value to the effect; the master bypass never reaches
   // the effect (the library hands its state to ProcessBlock). From another thread the value
-  // is handed over: the next block takes it, Idle applies it through the adapter.
+  // is handed over: the next block takes it, Idle applies it through the adapter. On the
+  // user-interface thread it is applied at once and handed over as the newest value, so the
+  // next block plays it rather than an older one still pending.
   void ApplyControl(int control) override;
 
   // --- Set-up interface ---

@@ -354,6 +354,63 @@ TEST_F(RtasAudioTest, AutomationFromTheHostsThreadIsHeardInTheNextBlock) {
   }
 }
 
+// The host's automation thread sets a control, then the person sets it on the user-interface
+// thread before the next block: the person's value is the newer one. It plays in that block,
+// and the idle after it keeps it in the settings rather than writing the automation's over it.
+TEST_F(RtasAudioTest, AUserSetAfterAPendingAutomationValuePlaysAndStays) {
+  const struct {
+    const char* name;
+    int index;
+    float before, automated, user;
+    // Set on the user-interface thread first.
+    int setUpIndex;
+    float setUpValue;
+    double stepDb;
+  } cases[] = {
+      {"output level", kKvOutputLevel, 0.0f, -12.0f, -6.0f, kKvOutputLevel, 0.0f, -6.0},
+      // Back to the value the settings hold: the strip stays on, without the +12 dB that
+      // switching it off would give.
+      {"strip enable", kKvEnable, 1.0f, 0.0f, 1.0f, kKvOutputLevel, -12.0f, 0.0},
+  };
+  constexpr int kBlock = 4096;
+  constexpr int kSettled = kBlock / 2;
+  auto tailDb = [](const Signal& block) {
+    double sum = 0.0;
+    for (int i = kSettled; i < kBlock; ++i) sum += static_cast<double>(block[i]) * block[i];
+    return 10.0 * std::log10(sum / (kBlock - kSettled));
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto type = MakeType(kPtRealTime, 0, 0);
+    ptsim::InstanceOptions options;
+    options.maxBlock = kBlock;
+    auto instance = MakeInstance(*type, options);
+    AutomateParam(*instance, c.setUpIndex, c.setUpValue);
+    AutomateParam(*instance, c.index, c.before);
+    Signal in(kBlock);
+    for (int i = 0; i < kBlock; ++i) in[i] = 0.25f * static_cast<float>(std::sin(2.0 * M_PI * 1000.0 * i / 44100.0));
+    const float* main[1] = {in.data()};
+    Signal out(kBlock);
+    float* outputs[1] = {out.data()};
+    for (int b = 0; b < 3; ++b) ASSERT_EQ(instance->RenderRealTime(main, nullptr, outputs, kBlock), kBlock);
+    const double beforeDb = tailDb(out);
+
+    const int automated = ControlValueFor(*instance, c.index, c.automated);
+    std::thread automation([&] { instance->Automate(c.index + 2, automated); });
+    automation.join();
+    AutomateParam(*instance, c.index, c.user);
+    ASSERT_EQ(instance->RenderRealTime(main, nullptr, outputs, kBlock), kBlock);
+    EXPECT_NEAR(tailDb(out) - beforeDb, c.stepDb, 0.1);
+
+    instance->Idle();
+    float adapterValue = -100.0f;
+    Shell(*instance).GetHost()->GetParamValue(c.index, &adapterValue);
+    EXPECT_NEAR(adapterValue, c.user, 1e-5f);
+    ASSERT_EQ(instance->RenderRealTime(main, nullptr, outputs, kBlock), kBlock);
+    EXPECT_NEAR(tailDb(out) - beforeDb, c.stepDb, 0.1);
+  }
+}
+
 TEST_F(RtasAudioTest, ARealTimeProcessDeliversEveryFrameAndReportsItsLatency) {
   auto type = MakeType(kPtRealTime, 0, 0);
   auto instance = MakeInstance(*type);
