@@ -371,9 +371,9 @@ LRESULT CALLBACK CsShellVstEdit::VstEditorWndProc(HWND window, UINT message, WPA
   if (!editor) return DefWindowProcA(window, message, wParam, lParam);
   // Each message is one call on the user-interface thread: it takes the values other threads
   // sent once, so hosts that send no idle still get automation shown through the window's own
-  // timer.
+  // timer, also while a menu or a dialog of the editor holds its modal loop.
   VnFXEffectVST* vst = editor->vst && editor->vst->OnUiThread() ? editor->vst : nullptr;
-  if (vst) vst->BeginUiCall();
+  if (vst) vst->BeginUiCall(message == WM_TIMER);
   editor->PostTimerTick();
   const LRESULT result = editor->OnEditorMessage(window, message, wParam, lParam);
   if (vst) vst->EndUiCall();

@@ -96,14 +96,14 @@ VstIntPtr VnFXEffectVST::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr v
   if (!OnUiThread()) return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
   // effClose deletes this object: nothing may touch it after the base dispatcher returns.
   if (opcode == effClose) return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
-  BeginUiCall();
+  BeginUiCall(opcode == effEditIdle || opcode == effIdle);
   const VstIntPtr result = AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
   EndUiCall();
   return result;
 }
 
-void VnFXEffectVST::BeginUiCall() {
-  if (uiCallDepth++ == 0) SyncFromHost();
+void VnFXEffectVST::BeginUiCall(bool idle) {
+  if (uiCallDepth++ == 0 || idle) SyncFromHost();
 }
 
 void VnFXEffectVST::EndUiCall() {

@@ -86,8 +86,10 @@ class VnFXEffectVST : public AudioEffectX {
   // User-interface thread: one call of the host or one event of the editor, nested as they
   // come. The outermost takes what other threads sent before it began; the values set within
   // it do not take them again (a flooding thread would be drained anew at every value a
-  // program or a preset sets), and what is sent meanwhile waits for the next call.
-  void BeginUiCall();
+  // program or a preset sets), and what is sent meanwhile waits for the next call. An idle
+  // call or a timer tick takes them also when nested: a popup menu or a dialog runs its modal
+  // loop inside an editor event, and those ticks are all that come while it is open.
+  void BeginUiCall(bool idle = false);
   void EndUiCall();
 
  protected:

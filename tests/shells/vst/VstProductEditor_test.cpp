@@ -2,14 +2,23 @@
 // strip editor in the host's window, fed by the idle calls while audio runs.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "common/util/VnRegistry.h"
 #include "effect/KelvarineDesc.h"
 #include "effect/KvParamIndex.h"
+#include "gui/CwPresetToolbarLayout.h"
 #include "platform/vst/vst_host.h"
 #include "platform/win32/desktop.h"
+#include "platform/win32/dialog_host.h"
+#include "platform/win32/menu_host.h"
 #include "tests/shells/vst/VstTestHost.h"
 #include "tools/skin/KvSkinCatalog.h"
 #include "tools/skin/KvSkinMarker.h"
@@ -28,6 +37,23 @@ int OutputDialFrame(HWND editor) {
   int id = 0, frame = -1;
   if (!KvDecodeMarker((GetRValue(pixel) << 16) | (GetGValue(pixel) << 8) | GetBValue(pixel), &id, &frame)) return -1;
   return id == KvFindSkinImage("Vornhelm_STANDARDS_dial.png")->id ? frame : -1;
+}
+
+// Value `index`, in units, of the user preset `name` in the user preset file under `root`;
+// NaN when the file or the preset is not there.
+float SavedPresetValue(const std::string& root, const std::string& name, int index) {
+  std::ifstream file(root + "/AppData/Vornhelm/Kelvarine 5 Presets.txt");
+  std::string line;
+  const std::string header = "preset name = \"" + name + "\"";
+  while (std::getline(file, line) && line.compare(0, header.size(), header) != 0) {
+  }
+  std::vector<float> values;
+  while (static_cast<int>(values.size()) <= index && std::getline(file, line)) {
+    std::istringstream numbers(line.substr(0, line.find(';')));
+    float value = 0.0f;
+    while (numbers >> value) values.push_back(value);
+  }
+  return static_cast<int>(values.size()) > index ? values[static_cast<size_t>(index)] : std::nanf("");
 }
 
 // The built product module as a host holds it, with the editor's images found and a host
@@ -223,6 +249,67 @@ TEST_F(VstProductModuleEditorTest, DeletingTheEffectWithItsEditorOpenLeavesNoWin
   host().Start(44100.0f, 256);
   EXPECT_TRUE(Open());
   EXPECT_NE(Editor(), nullptr);
+}
+
+// A popup menu and a dialog run their modal loops inside one of the editor's window messages.
+// What another thread sends meanwhile reaches the editor at the ticks that come inside the loop
+// (the window's own timer, or the host's idle), and the preset saved from the dialog holds it.
+TEST_F(VstProductModuleEditorTest, ValuesSentWhileAMenuOrADialogIsOpenAreShownAndSaved) {
+  ASSERT_TRUE(Open());
+  HWND editor = Editor();
+  ASSERT_NE(editor, nullptr);
+  CwPresetToolbarLayout toolbar;
+  CwMakePresetToolbarLayout(gKelvarineDesc.name, gKelvarineDesc.uniqueId, &toolbar);
+  const CwRect& presetMenu = toolbar.rows[kCwToolbarPresetMenu].rect;
+  auto clickPresetMenu = [&] {
+    desktop::AdvanceClock(600);  // no double click with the last one
+    const POINT p = At((presetMenu.left + presetMenu.right) / 2, (presetMenu.top + presetMenu.bottom) / 2);
+    desktop::Click(desktop::MouseButton::Left, p.x, p.y);
+  };
+  ASSERT_EQ(OutputDialFrame(editor), 65);  // 0 dB
+
+  enum class Loop { Menu, Dialog };
+  const struct {
+    Loop loop;
+    const char* what;
+    float units;
+  } kCases[] = {
+      {Loop::Menu, "the preset menu, its window's timer ticking", -9.0f},
+      {Loop::Dialog, "the Save As dialog, the host idling", -6.0f},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const int frameBefore = OutputDialFrame(editor);
+    int frameInLoop = -1;
+    auto whileOpen = [&] {
+      std::thread automation([&] { host().SetParameter(kKvOutputLevel, NormalizedFor(kKvOutputLevel, c.units)); });
+      automation.join();
+      if (c.loop == Loop::Menu) {
+        desktop::AdvanceClock(300);
+      } else {
+        host().Dispatch(effEditIdle);
+      }
+      frameInLoop = OutputDialFrame(editor);
+    };
+    if (c.loop == Loop::Menu) {
+      desktop::BrowseNextMenu([&] {
+        whileOpen();
+        desktop::QueueMenuDismiss();
+      });
+    } else {
+      desktop::QueueMenuAnswerByText({"Save As..."});
+      desktop::QueueDialogAnswer(
+          desktop::DialogAnswer().Call([&](HWND) { whileOpen(); }).Type("Held Open").Press(IDOK));
+    }
+    clickPresetMenu();
+    EXPECT_NE(frameInLoop, frameBefore);
+    // What the editor shows of that value once the loop is over.
+    host().Dispatch(effEditIdle);
+    EXPECT_EQ(frameInLoop, OutputDialFrame(editor));
+  }
+  ASSERT_EQ(desktop::Dialogs().size(), 1u);
+  EXPECT_EQ(desktop::Dialogs()[0].result, IDOK);
+  EXPECT_NEAR(SavedPresetValue(root_.path(), "Held Open", kKvOutputLevel), -6.0f, 1e-3f);
 }
 
 }  // namespace
