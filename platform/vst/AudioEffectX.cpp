@@ -143,9 +143,11 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
     case effGetParameterProperties: {
       if (!ptr) return 0;
       // Hosts pass whatever their stack held: a field the effect does not fill reads as unset.
-      auto* properties = static_cast<VstParameterProperties*>(ptr);
-      std::memset(properties, 0, sizeof *properties);
-      return getParameterProperties(index, properties) ? 1 : 0;
+      // The host's record is written only with an answer; a refused index leaves it as it was.
+      VstParameterProperties properties{};
+      if (!getParameterProperties(index, &properties)) return 0;
+      std::memcpy(ptr, &properties, sizeof properties);
+      return 1;
     }
     case effGetVstVersion:
       return getVstVersion();

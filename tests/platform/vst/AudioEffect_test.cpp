@@ -235,8 +235,13 @@ TEST_F(VstLayerTest, ParameterPropertiesReachTheEffectInAClearedRecord) {
   EXPECT_TRUE(gLast->sawZeroedRecord);
   EXPECT_STREQ(properties.label, "A name longer than eight characters");
   EXPECT_EQ(properties.flags, 0);
-  // An index the effect does not describe, and no record at all.
+  // An index the effect does not describe leaves the host's record as it was; and no record
+  // at all.
+  VstParameterProperties untouched;
+  std::memset(&properties, 0x5a, sizeof properties);
+  std::memcpy(&untouched, &properties, sizeof properties);
   EXPECT_EQ(host_.Dispatch(effGetParameterProperties, 0, 0, &properties), 0);
+  EXPECT_EQ(std::memcmp(&properties, &untouched, sizeof properties), 0);
   EXPECT_EQ(host_.Dispatch(effGetParameterProperties, 1, 0, nullptr), 0);
 }
 

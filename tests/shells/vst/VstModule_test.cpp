@@ -260,9 +260,13 @@ TEST_F(VstModuleTest, ParameterPropertiesCarryTheFullName) {
   }
   EXPECT_EQ(labels.size(), static_cast<size_t>(kKvParamCount));
   EXPECT_LT(shortNames.size(), static_cast<size_t>(kKvParamCount));
+  // A refused index leaves the host's record as it was.
   for (int index : {-1, kKvParamCount}) {
-    VstParameterProperties properties{};
+    VstParameterProperties properties;
+    std::memset(&properties, 0x7f, sizeof properties);
     EXPECT_EQ(vst.host->Dispatch(effGetParameterProperties, index, 0, &properties), 0) << index;
+    EXPECT_EQ(properties.label[0], 0x7f) << index;
+    EXPECT_EQ(properties.future[15], 0x7f) << index;
   }
 }
 
