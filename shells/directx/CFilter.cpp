@@ -8,6 +8,7 @@
 #include "common/VnFxHostC.h"
 #include "common/VnPluginC.h"
 #include "common/VnPresetMgr.h"
+#include "common/VnfxC.h"
 #include "shells/directx/CFilterInputPin.h"
 #include "shells/directx/CFilterOutputPin.h"
 #include "platform/win32/win32_system.h"
@@ -17,7 +18,9 @@
 
 namespace {
 
-constexpr DWORD kMaxSampleRate = 192000;
+// The effect's own range: a type at a rate it cannot run at is refused when it connects.
+constexpr DWORD kMinSampleRate = static_cast<DWORD>(kVnFxMinSampleRate);
+constexpr DWORD kMaxSampleRate = static_cast<DWORD>(kVnFxMaxSampleRate);
 
 // Reference time (100 ns) to a sample position at `rate`, truncated, in 64-bit integers.
 LONGLONG SamplesAt(REFERENCE_TIME time, DWORD rate) {
@@ -48,7 +51,7 @@ WORD DxSampleTag(const CMediaType* type, WAVEFORMATEX* header) {
   if (!tag) return 0;
   if (wfx.nChannels != 1 && wfx.nChannels != 2) return 0;
   if (wfx.nBlockAlign != wfx.nChannels * wfx.wBitsPerSample / 8) return 0;
-  if (wfx.nSamplesPerSec == 0 || wfx.nSamplesPerSec > kMaxSampleRate) return 0;
+  if (wfx.nSamplesPerSec < kMinSampleRate || wfx.nSamplesPerSec > kMaxSampleRate) return 0;
   if (header) *header = wfx;
   return tag;
 }

@@ -105,6 +105,7 @@ class CFilter : public CsDx,
 // How a type's samples are processed: WAVE_FORMAT_PCM (16-bit) or WAVE_FORMAT_IEEE_FLOAT
 // (32-bit), with its 18-byte header; 0 for a type the filter does not take. Requires an audio
 // type without temporal compression, a format block of at least 18 bytes, 1 or 2 channels,
-// nBlockAlign = channels × bits / 8 and 0 < rate ≤ 192000. WAVE_FORMAT_EXTENSIBLE is taken
-// only with a complete extension whose subformat is 16-bit PCM or 32-bit float.
+// nBlockAlign = channels × bits / 8 and a rate the effect runs at (8000 to 192000 Hz).
+// WAVE_FORMAT_EXTENSIBLE is taken only with a complete extension whose subformat is 16-bit PCM
+// or 32-bit float.
 WORD DxSampleTag(const CMediaType* type, WAVEFORMATEX* header);

@@ -245,7 +245,8 @@ bool CsDx::LoadFactoryPresetValues(const float* values, int bytes) {
   // Then the host hears of each value, without the lock: its callback may wait for streaming.
   for (int i = 0; mediaParams_ && i < count; ++i) {
     float normalized = 0.0f;
-    ValueToNormalized(i, values[i], &normalized);
+    // A value the effect refused was not applied above: the host hears of no change.
+    if (ValueToNormalized(i, values[i], &normalized) != VnFxOk) continue;
     DWORD index = static_cast<DWORD>(i);
     mediaParams_->ParamsBeginCapture(&index, 1);
     mediaParams_->ParamsChanged(&index, 1, &normalized);

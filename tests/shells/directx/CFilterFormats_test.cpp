@@ -48,7 +48,11 @@ TEST_F(CFilterFormatsTest, InputPinAcceptsTheTableAndRefusesTheRest) {
       {"16-bit float tag", AudioType(WAVE_FORMAT_IEEE_FLOAT, 2, 44100, 16), VFW_E_TYPE_NOT_ACCEPTED},
       {"three channels", AudioType(WAVE_FORMAT_PCM, 3, 44100, 16), VFW_E_TYPE_NOT_ACCEPTED},
       {"no channels", AudioType(WAVE_FORMAT_PCM, 0, 44100, 16), VFW_E_TYPE_NOT_ACCEPTED},
+      {"16-bit mono 8 kHz", AudioType(WAVE_FORMAT_PCM, 1, 8000, 16), S_OK},
       {"rate 0", AudioType(WAVE_FORMAT_PCM, 2, 0, 16), VFW_E_TYPE_NOT_ACCEPTED},
+      // Rates the effect cannot run at: refused here, not passed through unprocessed.
+      {"rate 1", AudioType(WAVE_FORMAT_PCM, 2, 1, 16), VFW_E_TYPE_NOT_ACCEPTED},
+      {"rate 7999", AudioType(WAVE_FORMAT_IEEE_FLOAT, 1, 7999, 32), VFW_E_TYPE_NOT_ACCEPTED},
       {"rate 192001", AudioType(WAVE_FORMAT_PCM, 2, 192001, 16), VFW_E_TYPE_NOT_ACCEPTED},
       {"block align too small", WithFormat(AudioType(WAVE_FORMAT_PCM, 2, 44100, 16), [](WAVEFORMATEX& w) { w.nBlockAlign = 2; }),
        VFW_E_TYPE_NOT_ACCEPTED},
@@ -127,11 +131,19 @@ TEST_F(CFilterFormatsTest, MonoInStereoOutIsRefused) {
   EXPECT_EQ(filter_->GetEffect()->Config().numOutputs, 1);
 }
 
+// Also the second time: the host is told at connection, every time, rather than the stream
+// passing through unprocessed.
 TEST_F(CFilterFormatsTest, RateTheEffectRefusesFailsTheConnection) {
-  Build({AudioType(WAVE_FORMAT_PCM, 2, 4000, 16)});
-  EXPECT_EQ(ConnectInput(), E_INVALIDARG);
-  EXPECT_FALSE(filter_->InputPin()->IsConnected());
-  EXPECT_FALSE(source_->Pin()->IsConnected());
+  for (DWORD rate : {4000u, 1u}) {
+    SCOPED_TRACE(rate);
+    ReleaseGraph();
+    Build({AudioType(WAVE_FORMAT_PCM, 2, rate, 16)});
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      EXPECT_EQ(ConnectInput(), VFW_E_TYPE_NOT_ACCEPTED);
+      EXPECT_FALSE(filter_->InputPin()->IsConnected());
+      EXPECT_FALSE(source_->Pin()->IsConnected());
+    }
+  }
 }
 
 TEST_F(CFilterFormatsTest, ANewInputRateReconnectsTheOutput) {

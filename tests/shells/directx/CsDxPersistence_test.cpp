@@ -6,8 +6,12 @@
 #include "common/VnPresetMgr.h"
 #include "common/VnfxC.h"
 #include <limits>
+#include "effect/KelvarineDesc.h"
 #include "effect/KvParamIndex.h"
+#include "effect/VnKV2C.h"
+#include "effect/VnKelvarinePluginC.h"
 #include "platform/com/stream_host.h"
+#include "shells/directx/DxModule.h"
 #include "tests/shells/directx/DxGraphFixture.h"
 
 namespace {
@@ -225,6 +229,43 @@ TEST_F(CsDxPersistenceTest, FactoryValuesOfTheWrongSizeChangeNothing) {
   EXPECT_EQ(Values(filter_), before);
   EXPECT_TRUE(filter_->LoadFactoryPresetValues(row, kKvParamCount * 4));
   EXPECT_NE(Values(filter_), before);
+}
+
+// The product's effect, except that it refuses to convert one parameter's value.
+class RefusingEffect : public VnKV2C {
+ public:
+  static constexpr int kRefused = kKvOutputLevel;
+  int ValueToNormalized(int index, float value, float* normalized) override {
+    return index == kRefused ? VnFxErrBadIndex : VnKV2C::ValueToNormalized(index, value, normalized);
+  }
+};
+
+class RefusingPlugin : public VnKelvarinePluginC {
+ public:
+  RefusingPlugin() : VnKelvarinePluginC(&gKelvarineDesc) {}
+  VnfxC* CreateEffect() override { return new RefusingEffect; }
+};
+
+// A preset value the effect cannot convert is neither applied nor told to the host; the
+// others are.
+TEST_F(CsDxPersistenceTest, AFactoryValueTheEffectRefusesIsNeitherAppliedNorTold) {
+  RefusingPlugin plugin;
+  DxSetModulePlugin(&plugin);
+  filter_ = NewFilter();
+  DxSetModulePlugin(nullptr);
+  ASSERT_NE(filter_, nullptr);
+  ASSERT_EQ(filter_->MediaParams()->SetParam(RefusingEffect::kRefused, 0.3f), S_OK);
+  RecordingUiCallback host;
+  ASSERT_EQ(filter_->MediaParams()->SetUICallback(&host), S_OK);
+
+  EXPECT_TRUE(filter_->LoadFactoryPresetValues(gPlugin->desc->factoryPresets[3].values, kKvParamCount * 4));
+  EXPECT_EQ(host.changed.size(), static_cast<size_t>(kKvParamCount - 1));
+  for (const auto& [index, value] : host.changed) EXPECT_NE(index, static_cast<DWORD>(RefusingEffect::kRefused));
+  EXPECT_EQ(host.begins, host.ends);
+  MP_DATA held = -1.0f;
+  ASSERT_EQ(filter_->MediaParams()->GetParam(RefusingEffect::kRefused, &held), S_OK);
+  EXPECT_EQ(held, 0.3f);
+  filter_->MediaParams()->SetUICallback(nullptr);
 }
 
 }  // namespace
