@@ -40,7 +40,6 @@ void TakePending(SwitchDelayLine* line) {
   }
   if (line->delay == 0) ZeroRing(line);
   line->delay = requested;
-  line->readIndex = (line->writeIndex - requested) & line->mask;
 }
 
 // Runs the change for up to `frames` frames; returns how many it used. Both alignments are read
@@ -80,7 +79,6 @@ int Crossfade(SwitchDelayLine* line, const float* in, float* out, int frames) {
   line->crossfadeLeft -= fade;
   if (line->crossfadeLeft == 0) line->delay = to;
   line->writeIndex = w;
-  line->readIndex = (w - line->delay) & mask;
   return i;
 }
 
@@ -103,7 +101,6 @@ SwitchDelayLine* NewSwitchDelayLine(int maxDelay, int initialDelay) {
   line->size = size;
   line->mask = size - 1;
   line->delay = line->targetDelay = line->requestedDelay = LimitDelay(line, initialDelay);
-  line->readIndex = (line->writeIndex - line->delay) & line->mask;
   line->fadeLength = kDelayLineDefaultFade;
   return line;
 }
@@ -128,7 +125,6 @@ void SwitchDelayLineClear(SwitchDelayLine* line) {
     line->delay = line->requestedDelay;
     line->pending = 0;
   }
-  line->readIndex = (line->writeIndex - line->delay) & line->mask;
   ZeroRing(line);
 }
 
@@ -173,5 +169,4 @@ void SwitchDelayLineProcess(SwitchDelayLine* line, const float* in, float* out, 
     i += k;
   }
   line->writeIndex = w;
-  line->readIndex = (w - delay) & mask;
 }

@@ -19,7 +19,6 @@ struct SwitchDelayLine {
   int size;  // smallest power of two above maxDelay
   int mask;  // size - 1
   int writeIndex;
-  int readIndex;      // (writeIndex - delay) & mask
   float fadeStep;     // 1 / fadeFrames
   int fillLeft;       // frames the line still fills before its crossfade (coming from delay 0)
   int crossfadeLeft;  // frames left in the running change, the fill included
