@@ -298,6 +298,46 @@ TEST_F(RtasAudioTest, OffsetByLatencyStopsAtTheLargestPosition) {
   }
 }
 
+// A mono real-time instance fed a 1 kHz sine at -12 dBFS in long blocks.
+struct SineInstance {
+  static constexpr int kBlock = 4096;
+  // The gain ramp and the limiter's delay are over well before the block's second half.
+  static constexpr int kSettled = kBlock / 2;
+
+  SineInstance() {
+    ptsim::InstanceOptions options;
+    options.maxBlock = kBlock;
+    instance = MakeInstance(*type, options);
+    for (int i = 0; i < kBlock; ++i) in[i] = 0.25f * static_cast<float>(std::sin(2.0 * M_PI * 1000.0 * i / 44100.0));
+  }
+  // One block through the instance; the level of its second half in dB, NaN when the block
+  // did not come out whole.
+  double RenderDb() {
+    const float* main[1] = {in.data()};
+    float* outputs[1] = {out.data()};
+    if (instance->RenderRealTime(main, nullptr, outputs, kBlock) != kBlock) return std::nan("");
+    double sum = 0.0;
+    for (int i = kSettled; i < kBlock; ++i) sum += static_cast<double>(out[i]) * out[i];
+    return 10.0 * std::log10(sum / (kBlock - kSettled));
+  }
+  float AdapterValue(int index) {
+    float value = -100.0f;
+    Shell(*instance).GetHost()->GetParamValue(index, &value);
+    return value;
+  }
+  // As the host's automation thread does.
+  void AutomateFromAnotherThread(int index, float units) {
+    const int value = ControlValueFor(*instance, index, units);
+    std::thread automation([&] { instance->Automate(index + 2, value); });
+    automation.join();
+  }
+
+  std::unique_ptr<CEffectType> type = MakeType(kPtRealTime, 0, 0);
+  std::unique_ptr<ptsim::Instance> instance;
+  Signal in = Signal(kBlock);
+  Signal out = Signal(kBlock);
+};
+
 // A control that the host's automation thread sets between two blocks is heard in the second
 // block, with no idle call between; the adapter and the preset follow at the next idle.
 TEST_F(RtasAudioTest, AutomationFromTheHostsThreadIsHeardInTheNextBlock) {
@@ -314,43 +354,21 @@ TEST_F(RtasAudioTest, AutomationFromTheHostsThreadIsHeardInTheNextBlock) {
       // A stepped control: the strip switched off passes its input, without the level's cut.
       {"strip enable", kKvEnable, 1.0f, 0.0f, kKvOutputLevel, -12.0f, 12.0},
   };
-  constexpr int kBlock = 4096;
-  // The gain ramp and the limiter's delay are over well before the block's second half.
-  constexpr int kSettled = kBlock / 2;
-  auto tailDb = [](const Signal& block) {
-    double sum = 0.0;
-    for (int i = kSettled; i < kBlock; ++i) sum += static_cast<double>(block[i]) * block[i];
-    return 10.0 * std::log10(sum / (kBlock - kSettled));
-  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto type = MakeType(kPtRealTime, 0, 0);
-    ptsim::InstanceOptions options;
-    options.maxBlock = kBlock;
-    auto instance = MakeInstance(*type, options);
-    AutomateParam(*instance, c.setUpIndex, c.setUpValue);
-    AutomateParam(*instance, c.index, c.before);
-    Signal in(kBlock);
-    for (int i = 0; i < kBlock; ++i) in[i] = 0.25f * static_cast<float>(std::sin(2.0 * M_PI * 1000.0 * i / 44100.0));
-    const float* main[1] = {in.data()};
-    Signal out(kBlock);
-    float* outputs[1] = {out.data()};
-    for (int b = 0; b < 3; ++b) ASSERT_EQ(instance->RenderRealTime(main, nullptr, outputs, kBlock), kBlock);
-    const double beforeDb = tailDb(out);
+    SineInstance sine;
+    AutomateParam(*sine.instance, c.setUpIndex, c.setUpValue);
+    AutomateParam(*sine.instance, c.index, c.before);
+    for (int b = 0; b < 2; ++b) sine.RenderDb();
+    const double beforeDb = sine.RenderDb();
 
-    const int value = ControlValueFor(*instance, c.index, c.after);
-    std::thread automation([&] { instance->Automate(c.index + 2, value); });
-    automation.join();
-    ASSERT_EQ(instance->RenderRealTime(main, nullptr, outputs, kBlock), kBlock);
-    EXPECT_NEAR(tailDb(out) - beforeDb, c.stepDb, 0.1);
+    sine.AutomateFromAnotherThread(c.index, c.after);
+    EXPECT_NEAR(sine.RenderDb() - beforeDb, c.stepDb, 0.1);
 
     // The control's 32-bit step apart.
-    float adapterValue = -100.0f;
-    Shell(*instance).GetHost()->GetParamValue(c.index, &adapterValue);
-    EXPECT_NEAR(adapterValue, c.before, 1e-5f);
-    instance->Idle();
-    Shell(*instance).GetHost()->GetParamValue(c.index, &adapterValue);
-    EXPECT_NEAR(adapterValue, c.after, 1e-5f);
+    EXPECT_NEAR(sine.AdapterValue(c.index), c.before, 1e-5f);
+    sine.instance->Idle();
+    EXPECT_NEAR(sine.AdapterValue(c.index), c.after, 1e-5f);
   }
 }
 
@@ -372,42 +390,21 @@ TEST_F(RtasAudioTest, AUserSetAfterAPendingAutomationValuePlaysAndStays) {
       // switching it off would give.
       {"strip enable", kKvEnable, 1.0f, 0.0f, 1.0f, kKvOutputLevel, -12.0f, 0.0},
   };
-  constexpr int kBlock = 4096;
-  constexpr int kSettled = kBlock / 2;
-  auto tailDb = [](const Signal& block) {
-    double sum = 0.0;
-    for (int i = kSettled; i < kBlock; ++i) sum += static_cast<double>(block[i]) * block[i];
-    return 10.0 * std::log10(sum / (kBlock - kSettled));
-  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto type = MakeType(kPtRealTime, 0, 0);
-    ptsim::InstanceOptions options;
-    options.maxBlock = kBlock;
-    auto instance = MakeInstance(*type, options);
-    AutomateParam(*instance, c.setUpIndex, c.setUpValue);
-    AutomateParam(*instance, c.index, c.before);
-    Signal in(kBlock);
-    for (int i = 0; i < kBlock; ++i) in[i] = 0.25f * static_cast<float>(std::sin(2.0 * M_PI * 1000.0 * i / 44100.0));
-    const float* main[1] = {in.data()};
-    Signal out(kBlock);
-    float* outputs[1] = {out.data()};
-    for (int b = 0; b < 3; ++b) ASSERT_EQ(instance->RenderRealTime(main, nullptr, outputs, kBlock), kBlock);
-    const double beforeDb = tailDb(out);
+    SineInstance sine;
+    AutomateParam(*sine.instance, c.setUpIndex, c.setUpValue);
+    AutomateParam(*sine.instance, c.index, c.before);
+    for (int b = 0; b < 2; ++b) sine.RenderDb();
+    const double beforeDb = sine.RenderDb();
 
-    const int automated = ControlValueFor(*instance, c.index, c.automated);
-    std::thread automation([&] { instance->Automate(c.index + 2, automated); });
-    automation.join();
-    AutomateParam(*instance, c.index, c.user);
-    ASSERT_EQ(instance->RenderRealTime(main, nullptr, outputs, kBlock), kBlock);
-    EXPECT_NEAR(tailDb(out) - beforeDb, c.stepDb, 0.1);
+    sine.AutomateFromAnotherThread(c.index, c.automated);
+    AutomateParam(*sine.instance, c.index, c.user);
+    EXPECT_NEAR(sine.RenderDb() - beforeDb, c.stepDb, 0.1);
 
-    instance->Idle();
-    float adapterValue = -100.0f;
-    Shell(*instance).GetHost()->GetParamValue(c.index, &adapterValue);
-    EXPECT_NEAR(adapterValue, c.user, 1e-5f);
-    ASSERT_EQ(instance->RenderRealTime(main, nullptr, outputs, kBlock), kBlock);
-    EXPECT_NEAR(tailDb(out) - beforeDb, c.stepDb, 0.1);
+    sine.instance->Idle();
+    EXPECT_NEAR(sine.AdapterValue(c.index), c.user, 1e-5f);
+    EXPECT_NEAR(sine.RenderDb() - beforeDb, c.stepDb, 0.1);
   }
 }
 
