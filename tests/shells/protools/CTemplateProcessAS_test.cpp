@@ -7,7 +7,9 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/VnFxHostC.h"
@@ -320,6 +322,13 @@ struct SineInstance {
     for (int i = kSettled; i < kBlock; ++i) sum += static_cast<double>(out[i]) * out[i];
     return 10.0 * std::log10(sum / (kBlock - kSettled));
   }
+  // Sets each parameter to its units on the user-interface thread, then plays until every ramp
+  // is over; the level then.
+  double SettleWith(std::initializer_list<std::pair<int, float>> settings) {
+    for (const auto& [index, units] : settings) AutomateParam(*instance, index, units);
+    for (int b = 0; b < 2; ++b) RenderDb();
+    return RenderDb();
+  }
   float AdapterValue(int index) {
     float value = -100.0f;
     Shell(*instance).GetHost()->GetParamValue(index, &value);
@@ -357,10 +366,7 @@ TEST_F(RtasAudioTest, AutomationFromTheHostsThreadIsHeardInTheNextBlock) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SineInstance sine;
-    AutomateParam(*sine.instance, c.setUpIndex, c.setUpValue);
-    AutomateParam(*sine.instance, c.index, c.before);
-    for (int b = 0; b < 2; ++b) sine.RenderDb();
-    const double beforeDb = sine.RenderDb();
+    const double beforeDb = sine.SettleWith({{c.setUpIndex, c.setUpValue}, {c.index, c.before}});
 
     sine.AutomateFromAnotherThread(c.index, c.after);
     EXPECT_NEAR(sine.RenderDb() - beforeDb, c.stepDb, 0.1);
@@ -393,10 +399,7 @@ TEST_F(RtasAudioTest, AUserSetAfterAPendingAutomationValuePlaysAndStays) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SineInstance sine;
-    AutomateParam(*sine.instance, c.setUpIndex, c.setUpValue);
-    AutomateParam(*sine.instance, c.index, c.before);
-    for (int b = 0; b < 2; ++b) sine.RenderDb();
-    const double beforeDb = sine.RenderDb();
+    const double beforeDb = sine.SettleWith({{c.setUpIndex, c.setUpValue}, {c.index, c.before}});
 
     sine.AutomateFromAnotherThread(c.index, c.automated);
     AutomateParam(*sine.instance, c.index, c.user);
